@@ -1,0 +1,31 @@
+#include "app/app.h"
+
+#include "platform/browser/in_app_browser.h"
+#include "platform/net/http_client.h"
+#include "shell/main.h"
+#include "shell/scene.h"
+
+namespace app {
+
+std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
+    net::HttpSettings http;
+    http.caFile = settings.caFile;
+    http.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    http.lowSpeedTimeSeconds = settings.lowSpeedTimeSeconds;
+    http.blockingTotalTimeoutSeconds = settings.messagesTimeoutSeconds;
+
+    engine::Services services;
+    services.http = std::make_unique<net::CurlHttpClient>(http);
+    services.browser = std::make_unique<browser::InAppBrowser>();
+    services.privateDataFolder = settings.privateDataFolder;
+    services.appDataFolder = settings.appDataFolder;
+
+    shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
+    auto engine = std::make_unique<engine::Engine>(std::move(services));
+    registerScenes(*engine);
+    return engine;
+}
+
+void registerScenes(engine::Engine& engine) { shell::registerShellScenes(engine); }
+
+}  // namespace app

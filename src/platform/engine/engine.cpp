@@ -1,0 +1,106 @@
+#include "platform/engine/engine.h"
+
+#include <exception>
+
+#include "platform/browser/in_app_browser.h"
+#include "platform/net/http_client.h"
+
+namespace engine {
+
+Services::Services() = default;
+Services::Services(Services&&) noexcept = default;
+Services& Services::operator=(Services&&) noexcept = default;
+Services::~Services() = default;
+
+Engine::Engine(Services services) : services_(std::move(services)) {}
+
+Engine::~Engine() {
+    scene_.reset();
+    scheduler_.endAll();
+}
+
+void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+
+std::vector<std::string> Engine::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : builders_) names.push_back(name);
+    return names;
+}
+
+bool Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) return false;
+    pendingScene_ = name;
+    return true;
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+    if (!hasScene(name)) return false;
+    swapScene(name);
+    return true;
+}
+
+void Engine::post(std::weak_ptr<void> owner, std::function<void()> callback) {
+    callbacks_.push_back({std::move(owner), std::move(callback)});
+}
+
+void Engine::post(std::function<void()> callback) { callbacks_.push_back({std::nullopt, std::move(callback)}); }
+
+void Engine::tick(double dt) {
+    time_.frameCount++;
+    time_.deltaTime = dt;
+    time_.time += dt;
+    scheduler_.beginFrame(time_.frameCount, time_.time);
+    if (services_.http) services_.http->pump();
+    deliverCallbacks();
+    startAndUpdate();
+    scheduler_.resumeFrame();
+    scheduler_.resumeEndOfFrame();
+    if (scene_) scene_->applyDestroys();
+    if (pendingScene_) {
+        const std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        swapScene(name);
+    }
+}
+
+void Engine::deliverCallbacks() {
+    std::vector<Callback> due;
+    due.swap(callbacks_);
+    for (auto& callback : due) {
+        if (callback.owner && callback.owner->expired()) continue;
+        try {
+            callback.run();
+        } catch (const std::exception& e) {
+            log_.error(std::string("Callback ended by an exception: ") + e.what());
+        }
+    }
+}
+
+void Engine::startAndUpdate() {
+    if (!scene_) return;
+    frameComponents_.clear();
+    scene_->collectActiveComponents(frameComponents_);
+    auto run = [this](Component* c, void (Component::*step)(), const char* what) {
+        try {
+            (c->*step)();
+        } catch (const std::exception& e) {
+            log_.error("\"" + c->object().name() + "\" " + what + " ended by an exception: " + e.what());
+        }
+    };
+    for (Component* c : frameComponents_) {
+        if (c->started_ || !c->activeAndEnabled()) continue;
+        c->started_ = true;
+        run(c, &Component::start, "start");
+    }
+    for (Component* c : frameComponents_)
+        if (c->started_ && c->activeAndEnabled()) run(c, &Component::update, "update");
+}
+
+void Engine::swapScene(const std::string& name) {
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, name);
+    builders_.at(name)(*scene_);
+    scene_->finishBuilding();
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#include "shell/config.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace shell {
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+
+// The host of "scheme://[userinfo@]host[:port][/...]", brackets kept for IPv6 literals.
+std::string_view hostOf(std::string_view rest) {
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
+    if (!rest.empty() && rest.front() == '[') return rest.substr(0, rest.find(']') + 1);
+    return rest.substr(0, rest.find(':'));
+}
+
+bool isDottedQuadIn127(std::string_view host) {
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= host.size()) {
+        const std::size_t dot = std::min(host.find('.', start), host.size());
+        const std::string_view piece = host.substr(start, dot - start);
+        if (piece.empty() || piece.size() > 3 ||
+            !std::all_of(piece.begin(), piece.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return false;
+        if (std::stoi(std::string(piece)) > 255 || (parts == 0 && piece != "127")) return false;
+        ++parts;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
+}  // namespace
+
+bool isLoopbackHost(std::string_view host) {
+    const std::string h = lowered(host);
+    return h == "localhost" || h == "[::1]" || isDottedQuadIn127(h);
+}
+
+std::optional<std::string> checkBaseUrl(std::string_view setting, std::string_view url) {
+    const std::string lower = lowered(url);
+    const std::string name(setting);
+    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0) return std::nullopt;
+    if (lower.starts_with("http://")) {
+        const std::string_view host = hostOf(std::string_view(url).substr(7));
+        if (isLoopbackHost(host)) return std::nullopt;
+        return "The setting \"" + name + "\" must be an https URL (plain http is allowed only on a loopback host): " +
+               std::string(url);
+    }
+    return "The setting \"" + name + "\" is not an https URL: " + std::string(url);
+}
+
+}  // namespace shell

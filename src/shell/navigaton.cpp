@@ -1,0 +1,18 @@
+#include "shell/navigaton.h"
+
+#include "platform/browser/in_app_browser.h"
+#include "platform/engine/engine.h"
+#include "shell/main.h"
+
+namespace shell {
+
+void Navigaton::LoadScene(const std::string& sceneName) {
+    if (sceneName.empty()) return;
+    if (!engine().loadScene(sceneName)) engine().log().error("No existe la escena \"" + sceneName + "\"");
+}
+
+void Navigaton::cargarPaginaWeb() {
+    if (auto error = services().browser->open(Main::webSite)) engine().log().error(*error);
+}
+
+}  // namespace shell

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/engine/engine.h"
+
+namespace shell {
+
+inline constexpr const char* kLoginScene = "LoginScene";
+inline constexpr const char* kMenuScene = "MenuScene";
+inline constexpr const char* kRecognitionScene = "RecognitionScene";
+inline constexpr const char* kGpsScene = "GPSScene";
+inline constexpr const char* kCreatePoiScene = "CreatePoiScene";
+
+// The login screen: the login, registration and reminder panels under "Canvas/Background".
+void buildLoginScene(engine::Scene& scene);
+// The menu: a button for each screen and one for the web site.
+void buildMenuScene(engine::Scene& scene);
+// A screen that is not built yet: its title and a way back to the menu.
+void buildPlaceholderScene(engine::Scene& scene, const char* title);
+
+// A loading panel: 0 spinner, 1 label, 2 close icon (which hides the panel when touched).
+engine::Object& addLoadingPanel(engine::Object& parent);
+
+void registerShellScenes(engine::Engine& engine);
+
+}  // namespace shell

@@ -1,0 +1,76 @@
+#include "support/app_harness.h"
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/net/http_client.h"
+
+namespace testsupport {
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("brivanta-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+AppHarness::AppHarness(LoopbackServer& server) {
+    settings_.apiBase = server.base();
+    settings_.assetBase = server.base() + "/uploads";
+    settings_.webSite = server.base() + "/";
+    settings_.appDataFolder = data_.path();
+    settings_.privateDataFolder = data_.path() / "private";
+    settings_.connectTimeoutSeconds = 5;
+    settings_.messagesTimeoutSeconds = 5;
+    engine_ = app::createEngine(settings_);
+    engine_->log().addSink(log_);
+}
+
+AppHarness::~AppHarness() = default;
+
+void AppHarness::load(const std::string& sceneName) {
+    if (!engine_->loadSceneNow(sceneName)) throw std::runtime_error("no scene " + sceneName);
+}
+
+void AppHarness::frame(double dt) { engine_->tick(dt); }
+
+void AppHarness::frames(int count, double dt) {
+    for (int i = 0; i < count; ++i) engine_->tick(dt);
+}
+
+bool AppHarness::runUntilIdle(int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (engine_->services().http->pending() == 0) {
+            engine_->tick(kFrameTime);
+            return true;
+        }
+        engine_->tick(kFrameTime);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+engine::Object& AppHarness::object(const std::string& path) {
+    engine::Object* found = engine_->activeScene()->find(path);
+    if (!found) throw std::runtime_error("no object at " + path);
+    return *found;
+}
+
+void AppHarness::tap(const std::string& path) {
+    if (!widget<ui::Button>(path).press()) throw std::runtime_error("cannot tap " + path);
+}
+
+void AppHarness::type(const std::string& path, const std::string& text) { widget<ui::InputField>(path).setText(text); }
+
+void AppHarness::pick(const std::string& path, int index) { widget<ui::Dropdown>(path).setValue(index); }
+
+}  // namespace testsupport

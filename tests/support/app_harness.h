@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/widgets.h"
+#include "support/loopback_server.h"
+
+namespace testsupport {
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The whole app on a loopback server: real HTTP client, a temporary data folder, a fixed frame time and
+// the log kept in memory.
+class AppHarness {
+public:
+    static constexpr double kFrameTime = 1.0 / 30.0;
+
+    explicit AppHarness(LoopbackServer& server);
+    ~AppHarness();
+
+    engine::Engine& engine() { return *engine_; }
+    engine::MemorySink& log() { return *log_; }
+    const std::filesystem::path& dataFolder() const { return data_.path(); }
+    app::AppSettings& settings() { return settings_; }
+
+    void load(const std::string& sceneName);
+    void frame(double dt = kFrameTime);
+    void frames(int count, double dt = kFrameTime);
+    // Runs frames until no request is in flight, then one more so its routine sees the reply.
+    // False when requests are still pending after maxFrames.
+    bool runUntilIdle(int maxFrames = 3000);
+
+    engine::Object& object(const std::string& path);
+    template <class T>
+    T& widget(const std::string& path) {
+        T* found = object(path).component<T>();
+        if (!found) throw std::runtime_error("no such widget at " + path);
+        return *found;
+    }
+    std::string text(const std::string& path) { return widget<ui::Text>(path).text(); }
+    void tap(const std::string& path);
+    void type(const std::string& path, const std::string& text);
+    void pick(const std::string& path, int index);
+
+private:
+    TempFolder data_;
+    app::AppSettings settings_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<engine::MemorySink> log_ = std::make_shared<engine::MemorySink>();
+};
+
+}  // namespace testsupport
