@@ -23,7 +23,7 @@ TempFolder::~TempFolder() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-AppHarness::AppHarness(LoopbackServer& server) {
+AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::AppSettings&)>& adjust) {
     settings_.apiBase = server.base();
     settings_.assetBase = server.base() + "/uploads";
     settings_.webSite = server.base() + "/";
@@ -31,6 +31,7 @@ AppHarness::AppHarness(LoopbackServer& server) {
     settings_.privateDataFolder = data_.path() / "private";
     settings_.connectTimeoutSeconds = 5;
     settings_.messagesTimeoutSeconds = 5;
+    if (adjust) adjust(settings_);
     engine_ = app::createEngine(settings_);
     engine_->log().addSink(log_);
 }

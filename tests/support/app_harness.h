@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,7 +31,8 @@ class AppHarness {
 public:
     static constexpr double kFrameTime = 1.0 / 30.0;
 
-    explicit AppHarness(LoopbackServer& server);
+    // `adjust` may change the settings before the engine is made.
+    explicit AppHarness(LoopbackServer& server, const std::function<void(app::AppSettings&)>& adjust = {});
     ~AppHarness();
 
     engine::Engine& engine() { return *engine_; }

@@ -1,0 +1,97 @@
+#include "platform/text/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "platform/text/strings.h"
+
+namespace text {
+
+namespace {
+
+bool isDigit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+// The text trimmed and a leading "+" dropped, so that std::from_chars reads what remains; a "+" before
+// another sign stays and fails there.
+std::string numberBody(std::string_view text) {
+    std::string body = trim(text);
+    if (body.size() > 1 && body[0] == '+' && body[1] != '-' && body[1] != '+')
+        body.erase(0, 1);
+    return body;
+}
+
+template <class Floating>
+std::optional<Floating> parseFloating(std::string_view text, NumberCulture culture) {
+    auto body = numberBody(text);
+    for (char& character : body) {
+        const bool allowed = isDigit(character) || character == culture.decimalSeparator ||
+                             character == 'e' || character == 'E' || character == '+' || character == '-';
+        if (!allowed)
+            return std::nullopt;
+        if (character == culture.decimalSeparator)
+            character = '.';
+    }
+    Floating value{};
+    const char* end = body.data() + body.size();
+    const auto [stop, error] = std::from_chars(body.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+template <class Integer>
+std::optional<Integer> parseInteger(std::string_view text) {
+    const auto body = numberBody(text);
+    Integer value{};
+    const char* end = body.data() + body.size();
+    const auto [stop, error] = std::from_chars(body.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+template <class Floating>
+std::string formatFloating(Floating value, NumberCulture culture) {
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    // Room for the longest fixed form of a double: 309 integer digits, or "-0." and 324 decimals.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string out(buffer, result.ptr);
+    if (const auto point = out.find('.'); point != std::string::npos)
+        out[point] = culture.decimalSeparator;
+    return out;
+}
+
+}  // namespace
+
+std::optional<double> parseDouble(std::string_view text, NumberCulture culture) {
+    return parseFloating<double>(text, culture);
+}
+
+std::optional<float> parseFloat(std::string_view text, NumberCulture culture) {
+    return parseFloating<float>(text, culture);
+}
+
+std::optional<int> parseInt(std::string_view text) {
+    return parseInteger<int>(text);
+}
+
+std::optional<long long> parseLongLong(std::string_view text) {
+    return parseInteger<long long>(text);
+}
+
+std::string formatDouble(double value, NumberCulture culture) {
+    return formatFloating(value, culture);
+}
+
+std::string formatFloat(float value, NumberCulture culture) {
+    return formatFloating(value, culture);
+}
+
+}  // namespace text

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Numbers as text, independent of the process's C locale.
+namespace text {
+
+// How a culture writes numbers: the invariant culture uses "."; a device culture uses "," or ".".
+struct NumberCulture {
+    char decimalSeparator = '.';
+};
+
+inline constexpr NumberCulture invariantCulture{};
+
+// Accepted: ASCII white space around the number, a leading "+" or "-", digits with at most one decimal
+// separator (digits on at least one side), an exponent ("e" or "E", optional sign, digits).
+// Not accepted: group separators, "Infinity", "NaN", hexadecimal, a value beyond the type's range.
+std::optional<double> parseDouble(std::string_view text, NumberCulture culture = invariantCulture);
+std::optional<float> parseFloat(std::string_view text, NumberCulture culture = invariantCulture);
+
+// ASCII white space around, an optional sign, decimal digits; no value when out of range.
+std::optional<int> parseInt(std::string_view text);
+std::optional<long long> parseLongLong(std::string_view text);
+
+// The shortest text that reads back as the same value, in plain decimal notation (never an exponent):
+// 2.5 gives "2.5" ("2,5" in a "," culture), 40.0 gives "40", 0.1f gives "0.1".
+// Not-a-number gives "NaN", infinities "Infinity" and "-Infinity".
+std::string formatDouble(double value, NumberCulture culture = invariantCulture);
+std::string formatFloat(float value, NumberCulture culture = invariantCulture);
+
+}  // namespace text

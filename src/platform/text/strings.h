@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Small text operations. Each returns its own string, so the result never refers into a temporary argument.
+namespace text {
+
+// Removes the last whole UTF-8 character; when the text does not end in a well-formed character, removes
+// one byte. Empty text stays empty.
+std::string dropLastUtf8Char(std::string_view text);
+
+// Removes leading and trailing ASCII white space: space, \t, \n, \v, \f, \r.
+std::string trim(std::string_view text);
+
+// The pieces between separators, empty pieces included: "" gives one empty piece, "a||b" three pieces.
+std::vector<std::string> split(std::string_view text, char separator);
+
+// Replaces every occurrence of `from`, left to right, without rescanning replaced text. An empty `from`
+// leaves the text as it is.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace text

@@ -1,0 +1,245 @@
+#include "platform/files/files.h"
+
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A unique folder under the system's temporary folder, removed with everything in it.
+class TempFolder {
+  public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "brivanta-files-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentOf(const fs::path& file) {
+    std::string content;
+    const auto error = files::readFile(file, content);
+    return error ? "<" + *error + ">" : content;
+}
+
+// Runs `work` on a thread whose effective capabilities are dropped, so that file permissions apply even
+// when the tests run as root. Capabilities belong to each thread, so the rest of the process keeps them.
+// Returns false, without running `work`, when they cannot be dropped.
+template <class Work>
+bool withoutCapabilities(Work work) {
+    bool dropped = false;
+    std::thread thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+        if (::syscall(SYS_capget, &header, data) != 0)
+            return;
+        for (auto& part : data)
+            part.effective = 0;
+        if (::syscall(SYS_capset, &header, data) != 0)
+            return;
+        dropped = true;
+        work();
+    });
+    thread.join();
+    return dropped;
+}
+
+class FilesTest : public testing::Test {
+  protected:
+    TempFolder temp_;
+    const fs::path& folder() const { return temp_.path(); }
+};
+
+TEST_F(FilesTest, EnsureFolderCreatesParentsAndAcceptsAnExistingFolder) {
+    const auto nested = folder() / "a" / "b" / "c";
+    EXPECT_EQ(files::ensureFolder(nested), std::nullopt);
+    EXPECT_TRUE(fs::is_directory(nested));
+    EXPECT_EQ(files::ensureFolder(nested), std::nullopt);
+}
+
+TEST_F(FilesTest, EnsureFolderRefusesAFileOrAnEmptyPath) {
+    ASSERT_EQ(files::writeFileReplacing(folder() / "plain", "x"), std::nullopt);
+    EXPECT_NE(files::ensureFolder(folder() / "plain"), std::nullopt);
+    EXPECT_NE(files::ensureFolder(folder() / "plain" / "below"), std::nullopt);
+    EXPECT_NE(files::ensureFolder(""), std::nullopt);
+}
+
+TEST_F(FilesTest, WriteCreatesThenReplacesAndLeavesNoTemporaryFile) {
+    const auto target = folder() / "messages.json";
+    ASSERT_EQ(files::writeFileReplacing(target, "old content that is longer"), std::nullopt);
+    EXPECT_EQ(contentOf(target), "old content that is longer");
+
+    ASSERT_EQ(files::writeFileReplacing(target, "new"), std::nullopt);
+    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"messages.json"});
+}
+
+TEST_F(FilesTest, WriteKeepsEveryByteAndAllowsEmptyContent) {
+    const std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', 0x00, 0xFF, 0x0A, 0x00};
+    const auto target = folder() / "image.png";
+    ASSERT_EQ(files::writeFileReplacing(target, bytes), std::nullopt);
+    EXPECT_EQ(contentOf(target), std::string(bytes.begin(), bytes.end()));
+
+    ASSERT_EQ(files::writeFileReplacing(target, std::string_view()), std::nullopt);
+    EXPECT_EQ(fs::file_size(target), 0u);
+}
+
+TEST_F(FilesTest, WriteOverADirectoryFailsAndKeepsIt) {
+    const auto target = folder() / "taken";
+    fs::create_directory(target);
+    ASSERT_EQ(files::writeFileReplacing(target / "inside", "kept"), std::nullopt);
+
+    const auto error = files::writeFileReplacing(target, "new");
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_NE(error->find(target.string()), std::string::npos) << *error;
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(contentOf(target / "inside"), "kept");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"taken"});
+}
+
+TEST_F(FilesTest, WriteInAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    const auto target = folder() / "data.txt";
+    ASSERT_EQ(files::writeFileReplacing(target, "old"), std::nullopt);
+    fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    std::optional<std::string> error;
+    const bool dropped = withoutCapabilities([&] { error = files::writeFileReplacing(target, "new"); });
+
+    fs::permissions(folder(), fs::perms::owner_all);
+    ASSERT_TRUE(dropped) << "cannot drop capabilities: " << std::strerror(errno);
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"data.txt"});
+}
+
+TEST_F(FilesTest, WriteIntoAMissingFolderFailsWithoutCreatingIt) {
+    const auto error = files::writeFileReplacing(folder() / "missing" / "file.txt", "x");
+    ASSERT_NE(error, std::nullopt);
+    EXPECT_TRUE(namesIn(folder()).empty());
+    EXPECT_NE(files::writeFileReplacing(folder() / "", "x"), std::nullopt);
+}
+
+TEST_F(FilesTest, ConcurrentWritersToOneTargetNeverClash) {
+    const auto target = folder() / "shared.txt";
+    constexpr int writes = 50;
+    std::vector<std::optional<std::string>> errors(2);
+    std::vector<std::thread> writers;
+    for (std::size_t w = 0; w < errors.size(); ++w) {
+        writers.emplace_back([&, w] {
+            const std::string content(1000, static_cast<char>('a' + w));
+            for (int i = 0; i < writes && !errors[w]; ++i)
+                errors[w] = files::writeFileReplacing(target, content);
+        });
+    }
+    for (auto& writer : writers)
+        writer.join();
+
+    for (const auto& error : errors)
+        EXPECT_EQ(error, std::nullopt) << *error;
+    const auto content = contentOf(target);
+    EXPECT_TRUE(content == std::string(1000, 'a') || content == std::string(1000, 'b'));
+    EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"shared.txt"});
+}
+
+TEST_F(FilesTest, ReadFailsForMissingFileOrFolderAndLeavesOutputAlone) {
+    std::string out = "untouched";
+    const auto missing = files::readFile(folder() / "absent", out);
+    ASSERT_NE(missing, std::nullopt);
+    EXPECT_NE(missing->find("absent"), std::string::npos) << *missing;
+    EXPECT_NE(files::readFile(folder(), out), std::nullopt);
+    EXPECT_EQ(out, "untouched");
+}
+
+TEST_F(FilesTest, PathInFolderStaysInTheFolder) {
+    for (const auto* name : {"../../etc/passwd", "..", "/abs", "a/../../b", ""}) {
+        EXPECT_EQ(files::pathInFolder(folder(), name).parent_path(), folder()) << name;
+    }
+}
+
+struct NameCase {
+    std::string label;
+    std::string name;
+    std::string expected;
+};
+
+class PlainFileName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PlainFileName, ReducesToOneSafeName) {
+    const auto result = files::plainFileName(GetParam().name);
+    EXPECT_EQ(result, GetParam().expected);
+    EXPECT_FALSE(result.empty());
+    EXPECT_LE(result.size(), 255u);
+    EXPECT_EQ(result.find_first_of(std::string("/\\\0", 3)), std::string::npos);
+    EXPECT_NE(result, ".");
+    EXPECT_NE(result, "..");
+}
+
+std::string repeat(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainFileName,
+    testing::Values(
+        NameCase{"PlainNameUnchanged", "audio_01.mp3", "audio_01.mp3"},
+        NameCase{"Utf8AndSpacesKept", " Plaza Mayor ñ 😀.jpg", " Plaza Mayor ñ 😀.jpg"},
+        NameCase{"ParentTraversal", "../../etc/passwd", ".._.._etc_passwd"}, NameCase{"Slash", "a/b", "a_b"},
+        NameCase{"Backslash", "a\\b", "a_b"}, NameCase{"OnlySlash", "/", "_"}, NameCase{"Dot", ".", "file"},
+        NameCase{"DotDot", "..", "file"}, NameCase{"Empty", "", "file"},
+        NameCase{"ThreeDotsIsAName", "...", "..."}, NameCase{"Nul", std::string("a\0b", 3), "a_b"},
+        NameCase{"ControlCharacters", "line\nbreak\t\x7f\x1b", "line_break___"},
+        NameCase{"C1Control",
+                 "a\xC2\x85"
+                 "b",
+                 "a_b"},
+        NameCase{"InvalidUtf8Bytes", "\xff\xfe.png", "__.png"}, NameCase{"TruncatedUtf8", "a\xC3", "a_"},
+        NameCase{"OverlongSlash",
+                 "a\xC0\xAF"
+                 "b",
+                 "a__b"},
+        NameCase{"Exactly255Kept", repeat("a", 251) + ".png", repeat("a", 251) + ".png"},
+        NameCase{"Long2ByteNameKeepsExtension", repeat("ñ", 200) + ".png", repeat("ñ", 125) + ".png"},
+        NameCase{"LongNameCutAtOddOffset", "a" + repeat("ñ", 200) + ".png", "a" + repeat("ñ", 125) + ".png"},
+        NameCase{"Long4ByteNameWithoutExtension", repeat("😀", 100), repeat("😀", 63)},
+        NameCase{"LongExtensionIsNotKept", repeat("a", 300) + "." + repeat("b", 20), repeat("a", 255)},
+        NameCase{"LongNameStartingWithDot", "." + repeat("a", 300), "." + repeat("a", 254)}),
+    [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
+
+}  // namespace

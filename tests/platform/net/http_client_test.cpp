@@ -1,0 +1,477 @@
+#include "platform/net/http_client.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <ostream>
+#include <random>
+#include <thread>
+
+#include "support/loopback_server.h"
+
+namespace net {
+void PrintTo(Result result, std::ostream* out) {
+    constexpr const char* names[] = {"InProgress", "Success", "ConnectionError", "ProtocolError",
+                                     "DataProcessingError"};
+    *out << names[static_cast<int>(result)];
+}
+}  // namespace net
+
+namespace {
+
+using namespace std::chrono_literals;
+using net::Result;
+using testsupport::Reply;
+
+// Pumping is bounded by a count, never by a clock: a hung transfer fails the test instead of hanging it.
+constexpr int maxPumps = 5000;
+
+bool pumpUntil(net::HttpClient& client, const std::function<bool()>& finished) {
+    for (int i = 0; i < maxPumps && !finished(); ++i) {
+        client.pump();
+        std::this_thread::sleep_for(2ms);
+    }
+    return finished();
+}
+
+bool pumpUntilDone(net::HttpClient& client, const net::Request& request) {
+    return pumpUntil(client, [&request] { return request.done(); });
+}
+
+// Holds server handlers until the test opens it.
+class Gate {
+  public:
+    void open() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait_for(lock, 20s, [this] { return open_; });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+enum class Method { Get, Post, Blocking };
+
+std::string methodName(Method method) {
+    switch (method) {
+        case Method::Get:
+            return "Get";
+        case Method::Post:
+            return "Post";
+        case Method::Blocking:
+            return "Blocking";
+    }
+    return "";
+}
+
+void PrintTo(Method method, std::ostream* out) {
+    *out << methodName(method);
+}
+
+std::shared_ptr<net::Request> send(net::HttpClient& client, Method method, const std::string& url) {
+    switch (method) {
+        case Method::Get:
+            return client.get(url);
+        case Method::Post:
+            return client.post(url, net::Form{});
+        case Method::Blocking:
+            return client.getBlocking(url);
+    }
+    return nullptr;
+}
+
+// Small limits so that stalls and time-outs end within a second or two.
+net::HttpSettings quickSettings() {
+    net::HttpSettings settings;
+    settings.connectTimeoutSeconds = 5;
+    settings.lowSpeedTimeSeconds = 1;
+    settings.blockingTotalTimeoutSeconds = 1;
+    return settings;
+}
+
+class HttpClientTest : public ::testing::Test {
+  protected:
+    // The gate opens before the server stops and goes only after it, so no handler waits on a
+    // closed gate or on one that is gone.
+    ~HttpClientTest() override { gate.open(); }
+
+    std::string url(const std::string& path) const { return server.base() + path; }
+    bool finish(const net::Request& request) { return pumpUntilDone(client, request); }
+    void serveSlow(const std::string& path) {
+        server.on(path, [this](const testsupport::RecordedRequest&) {
+            gate.wait();
+            return Reply{.body = "late"};
+        });
+    }
+
+    Gate gate;
+    testsupport::LoopbackServer server;
+    net::CurlHttpClient client{net::HttpSettings{}};
+};
+
+TEST_F(HttpClientTest, PostSendsFormFieldsIntactAndInOrder) {
+    server.reply("/server.php", Reply{.body = "login_correcto"});
+    std::shared_ptr<net::Request> request;
+    {
+        net::Form form;
+        form.add("email", "ñandú & co=1+2 ü");
+        form.add("password", "");
+        form.add("login_user", "login");
+        form.add("lang", "es");
+        request = client.post(url("/server.php"), form);
+    }
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::Success);
+    EXPECT_EQ(request->text(), "login_correcto");
+    const auto seen = server.requestsTo("/server.php");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].contentType, "application/x-www-form-urlencoded");
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"email", "ñandú & co=1+2 ü"}, {"password", ""}, {"login_user", "login"}, {"lang", "es"}};
+    EXPECT_EQ(seen[0].fields, expected);
+}
+
+TEST_F(HttpClientTest, EmptyFormStillPosts) {
+    server.reply("/forgot-password.php", Reply{.body = "success"});
+    const auto request = client.post(url("/forgot-password.php"), net::Form{});
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::Success);
+    const auto seen = server.requestsTo("/forgot-password.php");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "POST");
+    EXPECT_EQ(seen[0].body, "");
+}
+
+TEST_F(HttpClientTest, GetDeliversBodyAsTextAndBytes) {
+    const std::string body("line\r\n\0\xff|ñ", 11);
+    server.reply("/media", Reply{.body = body, .contentType = "application/octet-stream"});
+    const auto request = client.get(url("/media?b=2&a=x+y"));
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::Success);
+    EXPECT_FALSE(request->failed());
+    EXPECT_EQ(request->error(), "");
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(request->text(), body);
+    EXPECT_EQ(std::string(request->bytes().begin(), request->bytes().end()), body);
+    EXPECT_EQ(request->bytesReceived(), body.size());
+    EXPECT_EQ(request->downloadProgress(), 1.0);
+    const auto seen = server.requestsTo("/media");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].method, "GET");
+    const std::vector<std::pair<std::string, std::string>> query = {{"b", "2"}, {"a", "x y"}};
+    EXPECT_EQ(seen[0].fields, query);
+}
+
+TEST_F(HttpClientTest, GetBlockingReturnsDone) {
+    server.reply("/uploads/idiomas/es.txt", Reply{.body = "textLoading:Cargando"});
+    const auto request = client.getBlocking(url("/uploads/idiomas/es.txt"));
+
+    EXPECT_TRUE(request->done());
+    EXPECT_EQ(request->result(), Result::Success);
+    EXPECT_EQ(request->text(), "textLoading:Cargando");
+    EXPECT_EQ(client.pending(), 0u);
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsBetweenHttpUrls) {
+    server.reply("/old", Reply{.status = 302, .headers = {{"Location", "/new"}}});
+    server.reply("/new", Reply{.body = "arrived"});
+    const auto request = client.get(url("/old"));
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::Success);
+    EXPECT_EQ(request->text(), "arrived");
+}
+
+TEST_F(HttpClientTest, SendsNoCookieBack) {
+    server.reply("/set", Reply{.body = "ok", .headers = {{"Set-Cookie", "visitor=abc; Path=/"}}});
+    server.reply("/check", Reply{.body = "ok"});
+    const auto first = client.get(url("/set"));
+    ASSERT_TRUE(finish(*first));
+    const auto second = client.get(url("/check"));
+    ASSERT_TRUE(finish(*second));
+
+    const auto seen = server.requestsTo("/check");
+    ASSERT_EQ(seen.size(), 1u);
+    for (const auto& [name, value] : seen[0].headers) {
+        EXPECT_NE(name, "Cookie") << value;
+    }
+}
+
+TEST_F(HttpClientTest, ConnectionRefusedIsConnectionError) {
+    auto gone = std::make_unique<testsupport::LoopbackServer>();
+    const std::string base = gone->base();
+    gone->stop();
+    const auto request = client.get(base + "/server.php");
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_TRUE(request->failed());
+    EXPECT_NE(request->error().find("Couldn't connect to server"), std::string::npos) << request->error();
+    EXPECT_EQ(request->status(), 0);
+}
+
+TEST(HttpClientSettingsTest, CaFileIsUsedForTls) {
+    testsupport::LoopbackServer server;
+    net::HttpSettings settings;
+    settings.caFile = "/nonexistent/brivanta-ca.pem";
+    net::CurlHttpClient client(settings);
+    const auto request = client.get("https://127.0.0.1:" + std::to_string(server.port()) + "/");
+
+    ASSERT_TRUE(pumpUntilDone(client, *request));
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_NE(request->error().find(settings.caFile), std::string::npos) << request->error();
+}
+
+TEST_F(HttpClientTest, PendingCountsRequestsNotYetDone) {
+    serveSlow("/slow");
+    const auto first = client.get(url("/slow"));
+    const auto second = client.post(url("/slow"), net::Form{});
+    const auto refused = client.get("file:///etc/passwd");
+
+    EXPECT_EQ(client.pending(), 2u);
+    EXPECT_FALSE(first->done());
+    EXPECT_EQ(first->result(), Result::InProgress);
+    EXPECT_EQ(first->downloadProgress(), 0.0);
+    EXPECT_TRUE(refused->done());
+
+    gate.open();
+    ASSERT_TRUE(pumpUntil(client, [this] { return client.pending() == 0; }));
+    EXPECT_EQ(first->text(), "late");
+    EXPECT_EQ(second->text(), "late");
+}
+
+TEST_F(HttpClientTest, ProgressRisesToOne) {
+    char folder[] = "/tmp/net_tests_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::filesystem::path file = std::filesystem::path(folder) / "model.bin";
+    std::string content(2 * 1024 * 1024, '\0');
+    std::mt19937 random(7);
+    for (char& c : content) {
+        c = static_cast<char>(random());
+    }
+    std::ofstream(file, std::ios::binary) << content;
+    server.serveFile("/model.bin", file.string(), "application/octet-stream");
+
+    const auto request = client.get(url("/model.bin"));
+    double last = 0.0;
+    bool ordered = true;
+    ASSERT_TRUE(pumpUntil(client, [&] {
+        const double progress = request->downloadProgress();
+        ordered = ordered && progress >= last && progress <= 1.0;
+        last = progress;
+        return request->done();
+    }));
+    std::filesystem::remove_all(folder);
+
+    EXPECT_TRUE(ordered);
+    EXPECT_EQ(request->result(), Result::Success);
+    EXPECT_EQ(request->downloadProgress(), 1.0);
+    EXPECT_EQ(request->bytesReceived(), content.size());
+    EXPECT_TRUE(request->text() == content);
+}
+
+TEST_F(HttpClientTest, RequestsOutliveTheClient) {
+    server.reply("/fast", Reply{.body = "fast"});
+    serveSlow("/slow");
+    auto owner = std::make_unique<net::CurlHttpClient>(net::HttpSettings{});
+    const auto finished = owner->get(url("/fast"));
+    ASSERT_TRUE(pumpUntilDone(*owner, *finished));
+    const auto inFlight = owner->get(url("/slow"));
+    ASSERT_TRUE(pumpUntil(*owner, [this] { return server.requestsTo("/slow").size() == 1; }));
+
+    owner.reset();
+
+    EXPECT_EQ(finished->text(), "fast");
+    EXPECT_FALSE(inFlight->done());
+    EXPECT_EQ(inFlight->url(), url("/slow"));
+    EXPECT_EQ(inFlight->text(), "");
+}
+
+TEST_F(HttpClientTest, FailProcessingMarksAFinishedDownload) {
+    server.reply("/RidezSQL.php", Reply{.body = "[{\"nombre\":"});
+    const auto request = client.post(url("/RidezSQL.php"), net::Form{});
+    ASSERT_TRUE(finish(*request));
+
+    request->failProcessing("JSON parse error");
+
+    EXPECT_TRUE(request->done());
+    EXPECT_EQ(request->result(), Result::DataProcessingError);
+    EXPECT_FALSE(request->failed());
+    EXPECT_EQ(request->error(), "JSON parse error");
+    EXPECT_EQ(request->text(), "[{\"nombre\":");
+}
+
+TEST_F(HttpClientTest, FailProcessingInFlightKeepsItsVerdict) {
+    serveSlow("/slow");
+    server.reply("/fast", Reply{.body = "fast"});
+    const auto request = client.get(url("/slow"));
+
+    request->failProcessing("decoder gave up");
+    EXPECT_EQ(client.pending(), 0u);
+    gate.open();
+    const auto after = client.get(url("/fast"));
+    ASSERT_TRUE(finish(*after));
+
+    EXPECT_EQ(request->result(), Result::DataProcessingError);
+    EXPECT_EQ(request->error(), "decoder gave up");
+    EXPECT_EQ(request->bytesReceived(), 0u);
+}
+
+// An HTTP error status is a protocol error on every way of sending; curl does not keep its body.
+struct StatusCase {
+    const char* name;
+    const char* path;
+    long status;
+};
+
+class HttpStatusTest : public HttpClientTest,
+                       public ::testing::WithParamInterface<std::tuple<StatusCase, Method>> {};
+
+TEST_P(HttpStatusTest, ErrorStatusIsProtocolError) {
+    const auto& [statusCase, method] = GetParam();
+    server.reply("/missing", Reply{.status = 404, .body = "no such page"});
+    server.reply("/broken", Reply{.status = 500, .body = "stack trace"});
+    const auto request = send(client, method, url(statusCase.path));
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::ProtocolError);
+    EXPECT_TRUE(request->failed());
+    EXPECT_EQ(request->status(), statusCase.status);
+    EXPECT_EQ(request->error(), "The requested URL returned error: " + std::to_string(statusCase.status));
+    EXPECT_EQ(request->text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HttpStatusTest,
+                         ::testing::Combine(::testing::Values(StatusCase{"NotFound", "/missing", 404},
+                                                              StatusCase{"ServerError", "/broken", 500},
+                                                              StatusCase{"UnknownPath", "/nowhere", 404}),
+                                            ::testing::Values(Method::Get, Method::Post, Method::Blocking)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    methodName(std::get<1>(info.param));
+                         });
+
+void PrintTo(const StatusCase& statusCase, std::ostream* out) {
+    *out << statusCase.name;
+}
+
+// URLs refused before any traffic: done as soon as the call returns, no pump needed.
+struct RefusedCase {
+    const char* name;
+    const char* url;
+    const char* errorPart;
+};
+
+void PrintTo(const RefusedCase& refused, std::ostream* out) {
+    *out << refused.url;
+}
+
+class RefusedUrlTest : public HttpClientTest,
+                       public ::testing::WithParamInterface<std::tuple<RefusedCase, Method>> {};
+
+TEST_P(RefusedUrlTest, DoneAtOnceAsConnectionError) {
+    const auto& [refused, method] = GetParam();
+    const auto request = send(client, method, refused.url);
+
+    EXPECT_TRUE(request->done());
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_NE(request->error().find(refused.errorPart), std::string::npos) << request->error();
+    EXPECT_EQ(request->text(), "");
+    EXPECT_EQ(client.pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedUrlTest,
+    ::testing::Combine(::testing::Values(RefusedCase{"File", "file:///etc/passwd", "Protocol \"file\""},
+                                         RefusedCase{"Ftp", "ftp://127.0.0.1/", "Protocol \"ftp\""},
+                                         RefusedCase{"Gopher", "gopher://127.0.0.1/", "Protocol \"gopher\""},
+                                         RefusedCase{"BadPort", "http://127.0.0.1:99999/",
+                                                     "bad/illegal format"}),
+                       ::testing::Values(Method::Get, Method::Post, Method::Blocking)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + methodName(std::get<1>(info.param));
+    });
+
+// Replies that go wrong on the way end as connection errors, under small limits so stalls end fast.
+struct BrokenCase {
+    const char* name;
+    const char* path;
+    Reply reply;
+    const char* errorPart;
+    std::size_t serverHits;
+};
+
+void PrintTo(const BrokenCase& broken, std::ostream* out) {
+    *out << broken.name;
+}
+
+class BrokenReplyTest : public ::testing::TestWithParam<BrokenCase> {
+  protected:
+    testsupport::LoopbackServer server;
+    net::CurlHttpClient client{quickSettings()};
+};
+
+TEST_P(BrokenReplyTest, EndsAsConnectionError) {
+    const BrokenCase& broken = GetParam();
+    server.reply(broken.path, broken.reply);
+    const auto request = client.get(server.base() + broken.path);
+
+    ASSERT_TRUE(pumpUntilDone(client, *request));
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_TRUE(request->failed());
+    EXPECT_NE(request->error().find(broken.errorPart), std::string::npos) << request->error();
+    EXPECT_EQ(server.requests().size(), broken.serverHits);
+}
+
+const std::string largeBody(64 * 1024, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrokenReplyTest,
+    ::testing::Values(
+        BrokenCase{"Truncated", "/data", Reply{.body = largeBody, .truncated = true}, "transfer closed", 1},
+        BrokenCase{"Dropped", "/data", Reply{.body = largeBody, .dropped = true}, "transfer closed", 1},
+        BrokenCase{"Stalled", "/data", Reply{.body = "late", .delay = 30s}, "Operation too slow", 1},
+        BrokenCase{"RedirectLoop", "/loop", Reply{.status = 302, .headers = {{"Location", "/loop"}}},
+                   "Maximum (10) redirects followed", 11},
+        BrokenCase{"RedirectToFile", "/to-file",
+                   Reply{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}}, "Protocol \"file\"",
+                   1},
+        BrokenCase{"RedirectToFtp", "/to-ftp",
+                   Reply{.status = 302, .headers = {{"Location", "ftp://127.0.0.1:1/"}}}, "Protocol \"ftp\"",
+                   1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HttpClientBlockingTest, TotalBoundEndsASlowReply) {
+    testsupport::LoopbackServer server;
+    server.reply("/uploads/idiomas/es.txt", Reply{.body = "late", .delay = 30s});
+    net::HttpSettings settings = quickSettings();
+    settings.lowSpeedTimeSeconds = 30;
+    net::CurlHttpClient client(settings);
+
+    const auto request = client.getBlocking(server.base() + "/uploads/idiomas/es.txt");
+
+    EXPECT_TRUE(request->done());
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "platform/text/strings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/text/utf8.h"
+
+namespace {
+
+struct DropCase {
+    std::string text;
+    std::string expected;
+};
+
+TEST(DropLastUtf8Char, RemovesOneWholeCharacterOrOneBadByte) {
+    const std::vector<DropCase> cases{
+        {"", ""},
+        {"a", ""},
+        {"Error|", "Error"},
+        {"añ", "a"},
+        {"ñ", ""},
+        {"a€", "a"},
+        {"a😀", "a"},
+        {"😀😀", "😀"},
+        {"a\xFF", "a"},
+        {"a\x80", "a"},
+        {"a\xE2\x82", "a\xE2"},
+        {"\x80\x80\x80\x80\x80", "\x80\x80\x80\x80"},
+        {"a\xED\xA0\x80", "a\xED\xA0"},
+        {"a\xC0\xAF", "a\xC0"},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(text::dropLastUtf8Char(input), expected) << input;
+}
+
+TEST(Trim, RemovesAsciiWhiteSpaceOnly) {
+    EXPECT_EQ(text::trim("  login_correcto|x \t\r\n"), "login_correcto|x");
+    EXPECT_EQ(text::trim("a b"), "a b");
+    EXPECT_EQ(text::trim(" \t\n\v\f\r"), "");
+    EXPECT_EQ(text::trim(""), "");
+    EXPECT_EQ(text::trim("\xC2\xA0"
+                         "a\xC2\xA0"),
+              "\xC2\xA0"
+              "a\xC2\xA0");
+}
+
+struct SplitCase {
+    std::string text;
+    std::vector<std::string> pieces;
+};
+
+TEST(Split, KeepsEmptyPieces) {
+    const std::vector<SplitCase> cases{
+        {"", {""}},
+        {"a", {"a"}},
+        {"|", {"", ""}},
+        {"||", {"", "", ""}},
+        {"a||b", {"a", "", "b"}},
+        {"|a|", {"", "a", ""}},
+        {"login_correcto |x", {"login_correcto ", "x"}},
+    };
+    for (const auto& [input, pieces] : cases)
+        EXPECT_EQ(text::split(input, '|'), pieces) << input;
+}
+
+TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {
+    EXPECT_EQ(text::replaceAll("aaa", "a", "b"), "bbb");
+    EXPECT_EQ(text::replaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(text::replaceAll("a.b", ".", ".."), "a..b");
+    EXPECT_EQ(text::replaceAll("abab", "ab", ""), "");
+    EXPECT_EQ(text::replaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(text::replaceAll("", "a", "b"), "");
+    EXPECT_EQ(text::replaceAll("x\\ny", "\\n", "\n"), "x\ny");
+}
+
+TEST(Utf8CharLength, AcceptsOnlyWellFormedCharacters) {
+    static_assert(text::utf8CharLength("a", 0) == 1);
+    static_assert(text::utf8CharLength("\xC3\xB1", 0) == 2);
+    static_assert(text::utf8CharLength("\xE2\x82\xAC", 0) == 3);
+    static_assert(text::utf8CharLength("\xF0\x9F\x98\x80", 0) == 4);
+    static_assert(text::utf8CharLength("\xF4\x8F\xBF\xBF", 0) == 4);
+    for (const auto* bad : {"\x80", "\xC1\xBF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xF0\x8F\xBF\xBF",
+                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xC3", "\xE2\x82", "\xE2\x28\xAC"}) {
+        EXPECT_EQ(text::utf8CharLength(bad, 0), 0u) << bad;
+    }
+    EXPECT_EQ(text::utf8CharLength("ab", 2), 0u);
+}
+
+}  // namespace

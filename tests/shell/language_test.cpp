@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "shell_fixture.h"
+
+namespace shell::testing {
+namespace {
+
+using testsupport::Reply;
+
+std::vector<std::string> options(testsupport::AppHarness& app) {
+    return app.widget<ui::Dropdown>(kLanguageDropdown).options();
+}
+
+TEST_F(ShellTest, StartChoosesSpanishAndTranslatesTheLoginPanel) {
+    openLogin();
+    EXPECT_EQ(Web::SystemLanguage, "es");
+    EXPECT_EQ(Web::optionSelected, 0);
+    EXPECT_EQ(app().text("Canvas/Background/Login/TitleApplication"), "es tituloAplicacion");
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/InputfieldPassword/Text Area/Placeholder"),
+              "es inputfieldPassword");
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/ForgetPasswordText"), "es forgetPasswordText");
+    EXPECT_EQ(options(app()), (std::vector<std::string>{"Spanish es", "English es", "Catalan es"}));
+    EXPECT_EQ(app().text(std::string(kLanguageDropdown) + "/Label"), "Spanish es");
+    EXPECT_EQ(Main::obtenerValor("buttonLogin"), "es buttonLogin");
+    EXPECT_EQ(Main::obtenerValor("labelAnimacion"), std::nullopt);
+}
+
+TEST_F(ShellTest, PickingALanguageFetchesItOnceAndKeepsTheChoice) {
+    openLogin();
+    app().pick(kLanguageDropdown, 2);
+    app().frames(3);
+    EXPECT_EQ(postsTo("/uploads/idiomas/cat.txt"), 1u);
+    EXPECT_EQ(Web::SystemLanguage, "cat");
+    EXPECT_EQ(Web::optionSelected, 2);
+    EXPECT_EQ(app().widget<ui::Dropdown>(kLanguageDropdown).value(), 2);
+    EXPECT_EQ(app().text(std::string(kLanguageDropdown) + "/Label"), "Catalan cat");
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/ButtonLogin/Text"), "cat buttonLogin");
+
+    std::ifstream copy(app().dataFolder() / "private" / "cat.txt");
+    std::stringstream saved;
+    saved << copy.rdbuf();
+    EXPECT_EQ(saved.str(), messagesFile("cat"));
+}
+
+TEST_F(ShellTest, ReturningToTheLoginScreenRestoresTheLanguageWithoutFetchingTwice) {
+    openLogin();
+    app().pick(kLanguageDropdown, 1);
+    app().load(kMenuScene);
+    EXPECT_EQ(Web::SystemLanguage, "en");
+    app().load(kLoginScene);
+    EXPECT_EQ(Main::obtenerValor("buttonLogin"), "en buttonLogin");  // not emptied before the screen starts
+    app().frame();
+    EXPECT_EQ(app().widget<ui::Dropdown>(kLanguageDropdown).value(), 1);
+    EXPECT_EQ(postsTo("/uploads/idiomas/en.txt"), 2u);
+    EXPECT_EQ(postsTo("/uploads/idiomas/es.txt"), 1u);
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/Title"), "en tituloIniciarSesion");
+}
+
+TEST_F(ShellTest, MissingKeysLeaveLoginTextsAsTheSceneHasThemAndOptionsOut) {
+    server_.reply("/uploads/idiomas/es.txt", {.body = "spanishOption:Castellano\ncatalanOption:Catalán\n"
+                                                      "tituloRegistro:Alta\n"});
+    openLogin();
+    EXPECT_EQ(app().text("Canvas/Background/Login/TitleApplication"), "Brivanta");
+    EXPECT_EQ(options(app()), (std::vector<std::string>{"Castellano", "Catalán"}));
+    app().tap("Canvas/Background/Login/Inputs/RegisterText");
+    app().frame();
+    EXPECT_EQ(app().text("Canvas/Background/Register/Inputs/Title"), "Alta");
+    EXPECT_EQ(app().text("Canvas/Background/Register/TitleApplication"), "");
+}
+
+TEST_F(ShellTest, ChoosingAMissingOptionLeavesTheCaptionEmpty) {
+    server_.reply("/uploads/idiomas/en.txt", {.body = "spanishOption:Spanish\ncatalanOption:Catalan\n"});
+    openLogin();
+    app().pick(kLanguageDropdown, 1);
+    EXPECT_EQ(options(app()), (std::vector<std::string>{"Spanish", "Catalan"}));
+    EXPECT_EQ(app().text(std::string(kLanguageDropdown) + "/Label"), "");
+    EXPECT_EQ(Web::SystemLanguage, "en");
+}
+
+TEST_F(ShellTest, AnIndexOutsideTheLanguagesChangesNothing) {
+    openLogin();
+    ui::Dropdown& dropdown = app().widget<ui::Dropdown>(kLanguageDropdown);
+    dropdown.addOptions({"Klingon"});
+    app().pick(kLanguageDropdown, 3);
+    EXPECT_EQ(Web::SystemLanguage, "es");
+    EXPECT_EQ(Web::optionSelected, 0);
+    EXPECT_EQ(server_.requests().size(), 1u);
+}
+
+TEST_F(ShellTest, FailedFirstFetchKeepsSceneTextsAndEmptiesTheDropdown) {
+    server_.reply("/uploads/idiomas/es.txt", {.status = 500});
+    openLogin();
+    EXPECT_EQ(Web::SystemLanguage, "es");
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/Title"), "Iniciar sesión");
+    EXPECT_TRUE(options(app()).empty());
+    EXPECT_EQ(app().text(std::string(kLanguageDropdown) + "/Label"), "");
+    EXPECT_EQ(Main::obtenerValor("buttonLogin"), std::nullopt);
+    EXPECT_TRUE(app().log().contains(engine::LogLevel::Info, "500"));
+}
+
+TEST_F(ShellTest, FailedLaterFetchKeepsThePreviousLanguagesMessages) {
+    server_.reply("/uploads/idiomas/en.txt", {.status = 404});
+    openLogin();
+    app().pick(kLanguageDropdown, 1);
+    EXPECT_EQ(Web::SystemLanguage, "en");
+    EXPECT_EQ(app().widget<ui::Dropdown>(kLanguageDropdown).value(), 1);
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/Title"), "es tituloIniciarSesion");
+    EXPECT_EQ(app().text(std::string(kLanguageDropdown) + "/Label"), "English es");
+}
+
+TEST_F(ShellTest, AFailedDeviceCopyKeepsTheParsedMessages) {
+    app();
+    std::filesystem::create_directories(app().dataFolder() / "private" / "es.txt");  // a folder in the way
+    openLogin();
+    EXPECT_EQ(Main::obtenerValor("buttonLogin"), "es buttonLogin");
+    EXPECT_TRUE(app().log().contains(engine::LogLevel::Warning, "mensajes"));
+}
+
+TEST_F(ShellTest, ASilentServerIsGivenUpOnWithinTheMessagesBound) {
+    server_.reply("/uploads/idiomas/es.txt", {.body = messagesFile("es"), .delay = std::chrono::seconds(3)});
+    app_ = std::make_unique<testsupport::AppHarness>(
+        server_, [](app::AppSettings& settings) { settings.messagesTimeoutSeconds = 1; });
+    openLogin();
+    EXPECT_EQ(Main::obtenerValor("buttonLogin"), std::nullopt);
+    EXPECT_TRUE(app().log().contains(engine::LogLevel::Info, "timed out"));
+}
+
+}  // namespace
+}  // namespace shell::testing
