@@ -5,6 +5,7 @@
 #include <string>
 
 #include "shell/main.h"
+#include "shell/navigaton.h"
 #include "shell/scene.h"
 #include "support/app_harness.h"
 #include "support/loopback_server.h"
