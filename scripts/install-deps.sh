@@ -1,7 +1,7 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build needs, when any is missing.
 packages=(
     g++ cmake ninja-build pkg-config ca-certificates
-    libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
+    libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 missing=()

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "standin_server.h"
+
+namespace standin::testing {
+
+inline std::filesystem::path demoDir() {
+    return std::filesystem::path(BRIVANTA_SOURCE_DIR) / "data" / "demo";
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline nlohmann::json demoJson(const std::string& name) {
+    return nlohmann::json::parse(readFile(demoDir() / name));
+}
+
+inline std::vector<std::string> splitAtBars(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (auto bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
+        parts.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// A reply text of the server in one language, as data/demo/replies.json holds it.
+inline std::string reply(const std::string& lang, const std::string& key) {
+    static const nlohmann::json replies = demoJson("replies.json");
+    return replies.at(lang).at(key).get<std::string>();
+}
+
+// A stand-in server on an ephemeral loopback port over the real demo data, and a client of it.
+class StandinTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server_.start();
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_.port());
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.port()); }
+
+    httplib::Result postRaw(const std::string& path, const httplib::Params& form) {
+        return client_->Post(path, form);
+    }
+
+    // The body of a post that must succeed.
+    std::string post(const std::string& path, const httplib::Params& form) {
+        auto result = postRaw(path, form);
+        if (!result) {
+            ADD_FAILURE() << "no reply from " << path;
+            return {};
+        }
+        EXPECT_EQ(result->status, 200) << path << ": " << result->body;
+        return result->body;
+    }
+
+    nlohmann::json postJson(const std::string& path, const httplib::Params& form) {
+        return nlohmann::json::parse(post(path, form));
+    }
+
+    httplib::Result get(const std::string& path) { return client_->Get(path); }
+
+    StandinServer server_{StandinOptions{.dataDir = demoDir().string()}};
+    std::unique_ptr<httplib::Client> client_;
+};
+
+}  // namespace standin::testing

@@ -1,0 +1,140 @@
+#include "standin_server.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "demo_api.h"
+#include "static_files.h"
+
+namespace standin {
+namespace {
+
+constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
+
+bool isLoopback(const std::string& host) {
+    return host == "localhost" || host.starts_with("127.");
+}
+
+void send(httplib::Response& response, const Reply& reply) {
+    response.status = reply.status;
+    response.set_content(reply.body, reply.contentType);
+}
+
+// Control characters of a decoded path would forge log lines.
+std::string printable(std::string text) {
+    std::replace_if(
+        text.begin(), text.end(), [](unsigned char c) { return c < ' ' || c == 0x7f; }, '?');
+    return text;
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+struct StandinServer::Impl {
+    explicit Impl(StandinOptions opts) : options(std::move(opts)), api(loadDemoData(options.dataDir)) {}
+
+    void addRoutes();
+    void serveUpload(const httplib::Request& request, httplib::Response& response) const;
+
+    StandinOptions options;
+    DemoApi api;
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+};
+
+void StandinServer::Impl::addRoutes() {
+    using Script = Reply (DemoApi::*)(const Form&);
+    auto script = [this](const char* path, Script answer) {
+        server.Post(path, [this, answer](const httplib::Request& request, httplib::Response& response) {
+            send(response, (api.*answer)(request.params));
+        });
+    };
+    script("/server.php", &DemoApi::server);
+    script("/forgot-password.php", &DemoApi::forgotPassword);
+    script("/RidezSQL.php", &DemoApi::queries);
+    script("/crear-punto-interes-validacion.php", &DemoApi::createPoi);
+    server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
+        send(response, {400, "unknown script\n"});
+    });
+    server.Get("/uploads/.*", [this](const httplib::Request& request, httplib::Response& response) {
+        serveUpload(request, response);
+    });
+    if (options.requestLog) {
+        server.set_logger(
+            [log = options.requestLog](const httplib::Request& request, const httplib::Response& response) {
+                log(request.method + " " + printable(request.path) + " " + std::to_string(response.status));
+            });
+    }
+}
+
+void StandinServer::Impl::serveUpload(const httplib::Request& request, httplib::Response& response) const {
+    UploadLookup lookup = resolveUpload(options.dataDir, request.path);
+    switch (lookup.status) {
+        case UploadLookup::Status::refused:
+            send(response, {400, "refused path\n"});
+            return;
+        case UploadLookup::Status::missing:
+            send(response, {404, "not found\n"});
+            return;
+        case UploadLookup::Status::found:
+            send(response, {200, readFile(lookup.file), contentTypeFor(lookup.file)});
+            return;
+    }
+}
+
+StandinServer::StandinServer(StandinOptions options) {
+    if (!isLoopback(options.host)) {
+        throw std::runtime_error("stand-in server: host \"" + options.host + "\" is not a loopback address");
+    }
+    impl_ = std::make_unique<Impl>(std::move(options));
+    impl_->server.set_payload_max_length(kMaxBodyBytes);
+    impl_->addRoutes();
+}
+
+StandinServer::~StandinServer() {
+    stop();
+}
+
+void StandinServer::start() {
+    if (impl_->thread.joinable()) {
+        return;
+    }
+    const StandinOptions& options = impl_->options;
+    httplib::Server& server = impl_->server;
+    int port = options.port == 0 ? server.bind_to_any_port(options.host)
+                                 : (server.bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port <= 0) {
+        throw std::runtime_error("stand-in server: cannot listen on " + options.host + ":" +
+                                 std::to_string(options.port));
+    }
+    impl_->port = port;
+    impl_->api.setBaseUrl("http://" + options.host + ":" + std::to_string(port));
+    impl_->thread = std::thread([&server] { server.listen_after_bind(); });
+    // stop() only takes effect once the accept loop runs; the socket already listens, so this is brief.
+    while (!server.is_running()) {
+        std::this_thread::yield();
+    }
+}
+
+int StandinServer::port() const {
+    return impl_->port;
+}
+
+void StandinServer::stop() {
+    if (impl_ && impl_->thread.joinable()) {
+        impl_->server.stop();
+        impl_->thread.join();
+    }
+}
+
+}  // namespace standin
