@@ -3,6 +3,7 @@ packages=(
     g++ cmake ninja-build pkg-config ca-certificates
     libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libmpg123-dev libstb-dev libpoppler-cpp-dev
 )
 missing=()
 for package in "${packages[@]}"; do

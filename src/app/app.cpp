@@ -2,6 +2,7 @@
 
 #include "platform/browser/in_app_browser.h"
 #include "platform/net/http_client.h"
+#include "player/content_player.h"
 #include "shell/main.h"
 #include "shell/scene.h"
 
@@ -21,11 +22,15 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     services.appDataFolder = settings.appDataFolder;
 
     shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
+    player::ContentPlayer::settings = {settings.modelServiceDomain, settings.videoShortLinkDomain,
+                                       settings.modelServiceAccount};
     auto engine = std::make_unique<engine::Engine>(std::move(services));
     registerScenes(*engine);
     return engine;
 }
 
-void registerScenes(engine::Engine& engine) { shell::registerShellScenes(engine); }
+void registerScenes(engine::Engine& engine) {
+    shell::registerShellScenes(engine);
+}
 
 }  // namespace app

@@ -50,14 +50,20 @@ const std::map<std::string, Setter>& settingKeys() {
         {"connect_timeout", secondsSetter(&AppSettings::connectTimeoutSeconds)},
         {"low_speed_time", secondsSetter(&AppSettings::lowSpeedTimeSeconds)},
         {"messages_timeout", secondsSetter(&AppSettings::messagesTimeoutSeconds)},
+        {"model_service_domain", textSetter(&AppSettings::modelServiceDomain)},
+        {"video_short_link_domain", textSetter(&AppSettings::videoShortLinkDomain)},
+        {"model_service_account", textSetter(&AppSettings::modelServiceAccount)},
     };
     return keys;
 }
 
-std::optional<std::string> applySetting(const std::string& key, const std::string& value, AppSettings& settings) {
+std::optional<std::string> applySetting(const std::string& key, const std::string& value,
+                                        AppSettings& settings) {
     const auto found = settingKeys().find(key);
-    if (found == settingKeys().end()) return "unknown setting \"" + key + "\"";
-    if (auto error = found->second(settings, value)) return "setting \"" + key + "\" " + *error;
+    if (found == settingKeys().end())
+        return "unknown setting \"" + key + "\"";
+    if (auto error = found->second(settings, value))
+        return "setting \"" + key + "\" " + *error;
     return std::nullopt;
 }
 
@@ -76,7 +82,8 @@ void readSettingsFile(const std::filesystem::path& file, CommandLine& line) {
 }  // namespace
 
 std::filesystem::path defaultAppDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "brivanta";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "brivanta";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/brivanta";
     return std::filesystem::current_path() / "brivanta-data";
@@ -88,13 +95,15 @@ std::vector<std::string> applySettingsText(const std::string& text, AppSettings&
     for (const auto& rawLine : text::split(text, '\n')) {
         ++number;
         const std::string line = text::trim(rawLine);
-        if (line.empty() || line.front() == '#') continue;
+        if (line.empty() || line.front() == '#')
+            continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             errors.push_back("line " + std::to_string(number) + " has no \"=\"");
             continue;
         }
-        if (auto error = applySetting(text::trim(line.substr(0, equals)), text::trim(line.substr(equals + 1)), settings))
+        if (auto error = applySetting(text::trim(line.substr(0, equals)), text::trim(line.substr(equals + 1)),
+                                      settings))
             errors.push_back("line " + std::to_string(number) + ": " + *error);
     }
     return errors;
@@ -119,21 +128,29 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (flags.contains("--config")) {
         readSettingsFile(flags["--config"], line);
-    } else if (const auto beside = line.settings.appDataFolder / "brivanta.ini"; std::filesystem::exists(beside)) {
+    } else if (const auto beside = line.settings.appDataFolder / "brivanta.ini";
+               std::filesystem::exists(beside)) {
         readSettingsFile(beside, line);
     }
-    if (flags.contains("--api")) line.settings.apiBase = flags["--api"];
-    if (flags.contains("--assets")) line.settings.assetBase = flags["--assets"];
-    if (flags.contains("--data-dir")) line.settings.privateDataFolder = flags["--data-dir"];
-    if (flags.contains("--script")) line.script = flags["--script"];
-    if (line.settings.privateDataFolder.empty()) line.settings.privateDataFolder = line.settings.appDataFolder / "private";
+    if (flags.contains("--api"))
+        line.settings.apiBase = flags["--api"];
+    if (flags.contains("--assets"))
+        line.settings.assetBase = flags["--assets"];
+    if (flags.contains("--data-dir"))
+        line.settings.privateDataFolder = flags["--data-dir"];
+    if (flags.contains("--script"))
+        line.script = flags["--script"];
+    if (line.settings.privateDataFolder.empty())
+        line.settings.privateDataFolder = line.settings.appDataFolder / "private";
     return line;
 }
 
 std::vector<std::string> checkSettings(const AppSettings& settings) {
     std::vector<std::string> errors;
-    if (auto error = shell::checkBaseUrl("api_base", settings.apiBase)) errors.push_back(*error);
-    if (auto error = shell::checkBaseUrl("asset_base", settings.assetBase)) errors.push_back(*error);
+    if (auto error = shell::checkBaseUrl("api_base", settings.apiBase))
+        errors.push_back(*error);
+    if (auto error = shell::checkBaseUrl("asset_base", settings.assetBase))
+        errors.push_back(*error);
     return errors;
 }
 

@@ -19,6 +19,9 @@ struct AppSettings {
     long connectTimeoutSeconds = 15;
     long lowSpeedTimeSeconds = 30;
     long messagesTimeoutSeconds = 10;
+    std::string modelServiceDomain = "sketchfab.com";
+    std::string videoShortLinkDomain = "youtu.be";
+    std::string modelServiceAccount = "models@brivanta.test";
 };
 
 struct CommandLine {

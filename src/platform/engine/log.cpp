@@ -17,12 +17,17 @@ std::string_view levelName(LogLevel level) {
     return "info";
 }
 
-void Log::write(LogLevel level, std::string text) {
-    const LogEntry entry{level, std::move(text)};
-    for (const auto& sink : sinks_) sink->write(entry);
+void Log::write(LogLevel level, std::string_view text) {
+    if (sinks_.empty())
+        return;
+    const LogEntry entry{level, std::string(text)};
+    for (const auto& sink : sinks_)
+        sink->write(entry);
 }
 
-void Log::addSink(std::shared_ptr<LogSink> sink) { sinks_.push_back(std::move(sink)); }
+void Log::addSink(std::shared_ptr<LogSink> sink) {
+    sinks_.push_back(std::move(sink));
+}
 
 void StderrSink::write(const LogEntry& entry) {
     std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(levelName(entry.level).size()),

@@ -17,32 +17,33 @@ struct LogEntry {
 };
 
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void write(const LogEntry& entry) = 0;
 };
 
 // The engine's debug log: every line goes to each sink in the order the sinks were added.
 class Log {
-public:
-    void info(std::string text) { write(LogLevel::Info, std::move(text)); }
-    void warning(std::string text) { write(LogLevel::Warning, std::move(text)); }
-    void error(std::string text) { write(LogLevel::Error, std::move(text)); }
-    void write(LogLevel level, std::string text);
+  public:
+    void info(std::string_view text) { write(LogLevel::Info, text); }
+    void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    void error(std::string_view text) { write(LogLevel::Error, text); }
+    // With no sink attached a line costs nothing.
+    void write(LogLevel level, std::string_view text);
     void addSink(std::shared_ptr<LogSink> sink);
 
-private:
+  private:
     std::vector<std::shared_ptr<LogSink>> sinks_;
 };
 
 class StderrSink final : public LogSink {
-public:
+  public:
     void write(const LogEntry& entry) override;
 };
 
 // Keeps every line in memory, for tests and for the console's `log` command.
 class MemorySink final : public LogSink {
-public:
+  public:
     void write(const LogEntry& entry) override { entries_.push_back(entry); }
     const std::vector<LogEntry>& entries() const { return entries_; }
     // The lines written since the last call.
@@ -52,7 +53,7 @@ public:
     std::size_t count(LogLevel level) const;
     void clear();
 
-private:
+  private:
     std::vector<LogEntry> entries_;
     std::size_t taken_ = 0;
 };

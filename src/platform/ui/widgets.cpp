@@ -8,36 +8,46 @@
 namespace ui {
 
 void InputField::setText(std::string text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     setTextWithoutNotify(std::move(text));
     onValueChanged.invoke(text_);
 }
 
 void InputField::setTextWithoutNotify(std::string text) {
     text_ = std::move(text);
-    if (textComponent) textComponent->setText(password ? masked(text_) : text_);
+    if (textComponent)
+        textComponent->setText(password ? masked(text_) : text_);
 }
 
 std::string masked(std::string_view text) {
-    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    const auto characters =
+        std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
     return std::string(static_cast<std::size_t>(characters), '*');
 }
 
 bool Button::press() {
-    if (!interactable || !activeAndEnabled()) return false;
+    if (!interactable || !activeAndEnabled())
+        return false;
     onClick.invoke();
     return true;
 }
 
-void Dropdown::setValue(int value) { set(value, true); }
+void Dropdown::setValue(int value) {
+    set(value, true);
+}
 
-void Dropdown::setValueWithoutNotify(int value) { set(value, false); }
+void Dropdown::setValueWithoutNotify(int value) {
+    set(value, false);
+}
 
 void Dropdown::set(int value, bool notify) {
-    if (value == value_ || options_.empty()) return;
+    if (value == value_ || options_.empty())
+        return;
     value_ = std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
     refreshShownValue();
-    if (notify) onValueChanged.invoke(value_);
+    if (notify)
+        onValueChanged.invoke(value_);
 }
 
 void Dropdown::clearOptions() {
@@ -46,62 +56,88 @@ void Dropdown::clearOptions() {
     refreshShownValue();
 }
 
-void Dropdown::addOptions(const std::vector<std::string>& options) {
-    options_.insert(options_.end(), options.begin(), options.end());
+void Dropdown::addOptions(std::vector<std::string> options) {
+    if (options_.empty())
+        options_ = std::move(options);
+    else
+        options_.insert(options_.end(), std::make_move_iterator(options.begin()),
+                        std::make_move_iterator(options.end()));
     refreshShownValue();
 }
 
 void Dropdown::refreshShownValue() {
-    if (!captionText) return;
+    if (!captionText)
+        return;
     const bool inRange = value_ >= 0 && static_cast<std::size_t>(value_) < options_.size();
     captionText->setText(inRange ? options_[static_cast<std::size_t>(value_)] : std::string{});
 }
 
 Toggle::~Toggle() {
-    if (group_) group_->remove(*this);
+    if (group_)
+        group_->remove(*this);
 }
 
-void Toggle::setIsOn(bool on) { set(on, true); }
+void Toggle::setIsOn(bool on) {
+    set(on, true);
+}
 
-void Toggle::setIsOnWithoutNotify(bool on) { set(on, false); }
+void Toggle::setIsOnWithoutNotify(bool on) {
+    set(on, false);
+}
 
 void Toggle::set(bool on, bool notify) {
-    if (on == isOn_) return;
-    if (!on && group_ && !group_->allowSwitchOff) return;
+    if (on == isOn_)
+        return;
+    if (!on && group_ && !group_->allowSwitchOff)
+        return;
     isOn_ = on;
-    if (on && group_) group_->turnOthersOff(*this);
-    if (notify) onValueChanged.invoke(isOn_);
+    if (on && group_)
+        group_->turnOthersOff(*this);
+    if (notify)
+        onValueChanged.invoke(isOn_);
 }
 
 void Toggle::setGroup(ToggleGroup* group) {
-    if (group_) group_->remove(*this);
+    if (group_)
+        group_->remove(*this);
     group_ = group;
-    if (group_) group_->add(*this);
+    if (group_)
+        group_->add(*this);
 }
 
 ToggleGroup::~ToggleGroup() {
-    for (Toggle* t : toggles_) t->group_ = nullptr;
+    for (Toggle* t : toggles_)
+        t->group_ = nullptr;
 }
 
 bool ToggleGroup::anyTogglesOn() const {
     return std::any_of(toggles_.begin(), toggles_.end(), [](const Toggle* t) { return t->isOn(); });
 }
 
-void ToggleGroup::add(Toggle& toggle) { toggles_.push_back(&toggle); }
+void ToggleGroup::add(Toggle& toggle) {
+    toggles_.push_back(&toggle);
+}
 
-void ToggleGroup::remove(Toggle& toggle) { std::erase(toggles_, &toggle); }
+void ToggleGroup::remove(Toggle& toggle) {
+    std::erase(toggles_, &toggle);
+}
 
 void ToggleGroup::turnOthersOff(const Toggle& on) {
     for (Toggle* t : toggles_) {
-        if (t == &on || !t->isOn_) continue;
+        if (t == &on || !t->isOn_)
+            continue;
         t->isOn_ = false;
         t->onValueChanged.invoke(false);
     }
 }
 
-void Slider::setValue(float value) { set(value, true); }
+void Slider::setValue(float value) {
+    set(value, true);
+}
 
-void Slider::setValueWithoutNotify(float value) { set(value, false); }
+void Slider::setValueWithoutNotify(float value) {
+    set(value, false);
+}
 
 void Slider::setRange(float minValue, float maxValue) {
     min_ = minValue;
@@ -116,9 +152,11 @@ float Slider::clamp(float value) const {
 
 void Slider::set(float value, bool notify) {
     const float next = clamp(value);
-    if (next == value_) return;
+    if (next == value_)
+        return;
     value_ = next;
-    if (notify) onValueChanged.invoke(value_);
+    if (notify)
+        onValueChanged.invoke(value_);
 }
 
 }  // namespace ui

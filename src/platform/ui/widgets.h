@@ -16,12 +16,12 @@ struct Color {
 };
 
 class Text : public engine::Component {
-public:
+  public:
     const std::string& text() const { return text_; }
     void setText(std::string text) { text_ = std::move(text); }
     Color color;
 
-private:
+  private:
     std::string text_;
 };
 
@@ -30,7 +30,7 @@ std::string masked(std::string_view text);
 
 // A text field; its shown text and its placeholder are Text components of its own children.
 class InputField : public engine::Component {
-public:
+  public:
     const std::string& text() const { return text_; }
     // As typed by the user: fires onValueChanged when the text changes.
     void setText(std::string text);
@@ -41,12 +41,12 @@ public:
     bool password = false;  // shown masked
     Event<std::string> onValueChanged;
 
-private:
+  private:
     std::string text_;
 };
 
 class Button : public engine::Component {
-public:
+  public:
     // A press counts only while the button is shown and interactable.
     bool press();
 
@@ -55,7 +55,7 @@ public:
 };
 
 class Dropdown : public engine::Component {
-public:
+  public:
     const std::vector<std::string>& options() const { return options_; }
     int value() const { return value_; }
     // Chooses an entry: clamped to the options, fires onValueChanged only when the value changes.
@@ -64,14 +64,14 @@ public:
     void setValueWithoutNotify(int value);
     // Empties the list and selects entry 0, without firing.
     void clearOptions();
-    void addOptions(const std::vector<std::string>& options);
+    void addOptions(std::vector<std::string> options);
     // Shows the selected option's text in the caption.
     void refreshShownValue();
 
     Text* captionText = nullptr;
     Event<int> onValueChanged;
 
-private:
+  private:
     void set(int value, bool notify);
 
     std::vector<std::string> options_;
@@ -81,7 +81,7 @@ private:
 class ToggleGroup;
 
 class Toggle : public engine::Component {
-public:
+  public:
     ~Toggle() override;
     bool isOn() const { return isOn_; }
     void setIsOn(bool on);
@@ -91,7 +91,7 @@ public:
 
     Event<bool> onValueChanged;
 
-private:
+  private:
     friend class ToggleGroup;
     void set(bool on, bool notify);
 
@@ -101,13 +101,13 @@ private:
 
 // At most one toggle of the group is on; with allowSwitchOff false the one that is on stays on.
 class ToggleGroup : public engine::Component {
-public:
+  public:
     ~ToggleGroup() override;
     bool allowSwitchOff = false;
     const std::vector<Toggle*>& toggles() const { return toggles_; }
     bool anyTogglesOn() const;
 
-private:
+  private:
     friend class Toggle;
     void add(Toggle& toggle);
     void remove(Toggle& toggle);
@@ -117,7 +117,7 @@ private:
 };
 
 class Slider : public engine::Component {
-public:
+  public:
     float value() const { return value_; }
     void setValue(float value);
     void setValueWithoutNotify(float value);
@@ -128,7 +128,7 @@ public:
     bool wholeNumbers = false;
     Event<float> onValueChanged;
 
-private:
+  private:
     void set(float value, bool notify);
     float clamp(float value) const;
 
@@ -139,7 +139,7 @@ private:
 
 // A picture: a texture by name from the app's resources or a texture made at run time, with a tint.
 class Image : public engine::Component {
-public:
+  public:
     std::string textureName;
     engine::TexturePtr texture;
     Color color;

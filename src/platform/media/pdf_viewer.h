@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/component.h"
+#include "platform/media/download.h"
+#include "platform/ui/event.h"
+
+namespace media {
+
+// The PDF viewer: downloads a document over the HTTP client and opens it with poppler. Pages are not
+// drawn; the state is what the app and the console read.
+class PdfViewer : public engine::Component {
+  public:
+    enum class State { Idle, Loading, Loaded, Failed };
+
+    PdfViewer();
+    ~PdfViewer() override;
+
+    // Replaces the document shown or loading. A refused address fails at once and sends nothing.
+    // The page index is kept within the document's pages once it is open.
+    void loadDocumentFromUrl(const std::string& url, int pageIndex);
+
+    State state() const { return state_; }
+    // 0 unless loaded.
+    int pageCount() const;
+    int pageIndex() const { return pageIndex_; }
+    // Empty unless failed.
+    const std::string& error() const { return error_; }
+    const std::string& url() const { return url_; }
+
+    ui::Event<> onLoaded;
+    ui::Event<std::string> onError;
+
+  protected:
+    void update() override;
+    void onDestroy() override;
+
+  private:
+    void open(std::span<const std::uint8_t> bytes);
+    void fail(std::string error);
+
+    struct Document;
+    std::unique_ptr<Document> document_;
+    std::shared_ptr<BytesDownload> download_;
+    State state_ = State::Idle;
+    std::string url_;
+    std::string error_;
+    int pageIndex_ = 0;
+};
+
+std::string_view stateName(PdfViewer::State state);
+
+}  // namespace media

@@ -1,0 +1,165 @@
+#include "platform/media/video_player.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "platform/engine/engine.h"
+#include "platform/media/download.h"
+#include "platform/net/http_client.h"
+
+namespace media {
+namespace {
+
+using namespace std::string_view_literals;
+
+// Enough bytes to tell every container below, two transport stream packets included.
+constexpr std::size_t headLength = 189;
+constexpr std::size_t transportPacket = 188;
+
+bool hasAt(std::span<const std::uint8_t> head, std::size_t offset, std::string_view signature) {
+    if (head.size() < offset + signature.size())
+        return false;
+    return std::equal(
+        signature.begin(), signature.end(), head.begin() + static_cast<std::ptrdiff_t>(offset),
+        [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
+}
+
+bool isIsoMedia(std::span<const std::uint8_t> head) {
+    constexpr std::array boxes{"ftyp"sv, "moov"sv, "mdat"sv, "free"sv, "wide"sv, "skip"sv};
+    return std::any_of(boxes.begin(), boxes.end(),
+                       [head](std::string_view box) { return hasAt(head, 4, box); });
+}
+
+bool isTransportStream(std::span<const std::uint8_t> head) {
+    return head.size() > transportPacket && head[0] == 0x47 && head[transportPacket] == 0x47;
+}
+
+}  // namespace
+
+bool looksLikeVideo(std::span<const std::uint8_t> head) {
+    return isIsoMedia(head) || hasAt(head, 0, "\x1A\x45\xDF\xA3"sv) || hasAt(head, 0, "OggS"sv) ||
+           (hasAt(head, 0, "RIFF"sv) && hasAt(head, 8, "AVI "sv)) || hasAt(head, 0, "FLV\x01"sv) ||
+           hasAt(head, 0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11"sv) || hasAt(head, 0, "\x00\x00\x01\xBA"sv) ||
+           hasAt(head, 0, "\x00\x00\x01\xB3"sv) || isTransportStream(head);
+}
+
+void VideoPlayer::play() {
+    if (!activeAndEnabled())
+        return;
+    wantsPlay_ = true;
+    if (source == Source::VideoClip) {
+        prepared_ = true;
+        playing_ = true;
+        return;
+    }
+    if (prepared_ && preparedUrl_ == url) {
+        playing_ = true;
+        return;
+    }
+    if (check_ && checkedUrl_ == url)
+        return;
+    beginCheck();
+}
+
+void VideoPlayer::pause() {
+    wantsPlay_ = false;
+    playing_ = false;
+}
+
+void VideoPlayer::stop() {
+    pause();
+    abandonCheck();
+    pendingError_.reset();
+    prepared_ = false;
+    preparedUrl_.clear();
+}
+
+int VideoPlayer::addErrorListener(ErrorListener listener) {
+    const int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void VideoPlayer::removeErrorListener(int id) {
+    std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
+}
+
+void VideoPlayer::awake() {
+    if (playOnAwake && source == Source::Url && !url.empty())
+        play();
+}
+
+void VideoPlayer::update() {
+    if (check_)
+        evaluateCheck();
+    if (pendingError_) {
+        const std::string message = std::move(*pendingError_);
+        pendingError_.reset();
+        report(message);
+    }
+}
+
+void VideoPlayer::onDestroy() {
+    abandonCheck();
+}
+
+void VideoPlayer::beginCheck() {
+    stop();
+    wantsPlay_ = true;
+    if (url.empty())
+        return fail("The video player has no address to play");
+    if (auto refusal = refusedAddress(url, "played"))
+        return fail(std::move(*refusal));
+    if (!services().http)
+        return fail("No HTTP client to reach " + url);
+    checkedUrl_ = url;
+    check_ = services().http->get(url);
+}
+
+// Decides as soon as the first bytes arrive, so a long video is not downloaded only to be checked.
+void VideoPlayer::evaluateCheck() {
+    const net::Request& request = *check_;
+    if (request.done() && request.result() != net::Result::Success)
+        return fail("The video could not be loaded from " + checkedUrl_ + ": " + request.error());
+    if (!request.done() && request.bytesReceived() < headLength)
+        return;
+    if (!looksLikeVideo(request.bytes()))
+        return fail("The address does not hold a video: " + checkedUrl_);
+    becomePrepared();
+}
+
+void VideoPlayer::becomePrepared() {
+    abandonCheck();
+    preparedUrl_ = checkedUrl_;
+    prepared_ = true;
+    playing_ = wantsPlay_;
+}
+
+void VideoPlayer::fail(std::string message) {
+    stop();
+    pendingError_ = std::move(message);
+}
+
+void VideoPlayer::report(const std::string& message) {
+    lastError_ = message;
+    std::vector<int> ids;
+    for (const Listener& listener : listeners_)
+        ids.push_back(listener.id);
+    for (const int id : ids) {
+        const auto found = std::find_if(listeners_.begin(), listeners_.end(),
+                                        [id](const Listener& listener) { return listener.id == id; });
+        if (found == listeners_.end())
+            continue;
+        const ErrorListener run = found->run;
+        run(*this, message);
+    }
+}
+
+void VideoPlayer::abandonCheck() {
+    if (check_ && !check_->done())
+        check_->failProcessing("Abandoned by the video player");
+    check_.reset();
+}
+
+}  // namespace media

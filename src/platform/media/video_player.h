@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/texture.h"
+
+namespace net {
+class Request;
+}
+
+namespace media {
+
+// True when the bytes begin like a video container: MP4/QuickTime, Matroska/WebM, Ogg, AVI, FLV,
+// ASF, MPEG program or transport stream.
+bool looksLikeVideo(std::span<const std::uint8_t> head);
+
+// The video player: a model of its state and of its error reports; no frame is decoded. In URL mode
+// play() first checks the address with the HTTP client: the reply's first bytes must be those of a
+// video. A refused, empty or unreachable address, an HTTP error or a reply that is not a video is
+// reported to every error listener, from update() on the frame thread, and the player stays stopped.
+class VideoPlayer : public engine::Component {
+  public:
+    enum class Source { VideoClip, Url };
+    using ErrorListener = std::function<void(VideoPlayer&, const std::string& message)>;
+
+    Source source = Source::VideoClip;
+    std::string url;
+    bool playOnAwake = true;
+    // The texture the video is drawn into; held, never written.
+    engine::TexturePtr targetTexture;
+
+    // Does nothing while the component is inactive or disabled. In URL mode the address is checked
+    // first unless it is the one already prepared; with a clip source it plays at once.
+    void play();
+    // Keeps the prepared address; a check under way goes on without playing at its end.
+    void pause();
+    // Ends playback and any check, and forgets the prepared address.
+    void stop();
+
+    bool isPlaying() const { return playing_; }
+    bool isPrepared() const { return prepared_; }
+    bool isPreparing() const { return check_ != nullptr; }
+    // The last message reported; empty before any.
+    const std::string& lastError() const { return lastError_; }
+
+    // Listeners may add or remove listeners while a report runs; a listener removed during a report
+    // is not called by it.
+    int addErrorListener(ErrorListener listener);
+    void removeErrorListener(int id);
+    std::size_t errorListenerCount() const { return listeners_.size(); }
+
+  protected:
+    void awake() override;
+    void update() override;
+    void onDestroy() override;
+
+  private:
+    void beginCheck();
+    void evaluateCheck();
+    void becomePrepared();
+    void fail(std::string message);
+    void report(const std::string& message);
+    void abandonCheck();
+
+    struct Listener {
+        int id;
+        ErrorListener run;
+    };
+    std::vector<Listener> listeners_;
+    int nextListenerId_ = 1;
+
+    std::shared_ptr<net::Request> check_;
+    std::string checkedUrl_;
+    std::string preparedUrl_;
+    std::optional<std::string> pendingError_;
+    std::string lastError_;
+    bool wantsPlay_ = false;
+    bool playing_ = false;
+    bool prepared_ = false;
+};
+
+}  // namespace media

@@ -1,0 +1,59 @@
+#include "platform/media/video_site_player.h"
+
+#include "platform/engine/engine.h"
+#include "platform/media/download.h"
+#include "platform/media/video_player.h"
+
+namespace media {
+
+void VideoSitePlayer::preload(const std::string& url) {
+    stop();
+    useUrlMode();
+    if (auto refusal = refusedAddress(url, "preloaded")) {
+        preloadedUrl_.clear();
+        error_ = std::move(*refusal);
+        trace(error_);
+        return;
+    }
+    preloadedUrl_ = url;
+    trace("preloaded " + url);
+}
+
+void VideoSitePlayer::play() {
+    if (preloadedUrl_.empty() || !activeAndEnabled())
+        return;
+    playing_ = true;
+    trace("playing " + preloadedUrl_);
+}
+
+void VideoSitePlayer::pause() {
+    if (!playing_)
+        return;
+    playing_ = false;
+    trace("paused " + preloadedUrl_);
+}
+
+void VideoSitePlayer::stop() {
+    if (videoPlayer)
+        videoPlayer->stop();
+    if (!playing_)
+        return;
+    playing_ = false;
+    trace("stopped " + preloadedUrl_);
+}
+
+void VideoSitePlayer::awake() {
+    useUrlMode();
+}
+
+void VideoSitePlayer::useUrlMode() {
+    if (videoPlayer)
+        videoPlayer->source = VideoPlayer::Source::Url;
+}
+
+void VideoSitePlayer::trace(const std::string& line) {
+    if (debug)
+        engine().log().info("Video site player: " + line);
+}
+
+}  // namespace media
