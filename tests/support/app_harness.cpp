@@ -34,9 +34,16 @@ AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::App
     if (adjust) adjust(settings_);
     engine_ = app::createEngine(settings_);
     engine_->log().addSink(log_);
+    driver_ = std::make_unique<app::Driver>(*engine_, output_, app::DriverOptions{.fixedFrameTime = kFrameTime});
 }
 
 AppHarness::~AppHarness() = default;
+
+std::string AppHarness::takeOutput() {
+    std::string text = output_.str();
+    output_.str({});
+    return text;
+}
 
 void AppHarness::load(const std::string& sceneName) {
     if (!engine_->loadSceneNow(sceneName)) throw std::runtime_error("no scene " + sceneName);
@@ -60,18 +67,12 @@ bool AppHarness::runUntilIdle(int maxFrames) {
     return false;
 }
 
-engine::Object& AppHarness::object(const std::string& path) {
-    engine::Object* found = engine_->activeScene()->find(path);
-    if (!found) throw std::runtime_error("no object at " + path);
-    return *found;
-}
+engine::Object& AppHarness::object(const std::string& path) { return driver_->resolve(path); }
 
-void AppHarness::tap(const std::string& path) {
-    if (!widget<ui::Button>(path).press()) throw std::runtime_error("cannot tap " + path);
-}
+void AppHarness::tap(const std::string& path) { driver_->tap(path); }
 
-void AppHarness::type(const std::string& path, const std::string& text) { widget<ui::InputField>(path).setText(text); }
+void AppHarness::type(const std::string& path, const std::string& text) { driver_->type(path, text); }
 
-void AppHarness::pick(const std::string& path, int index) { widget<ui::Dropdown>(path).setValue(index); }
+void AppHarness::pick(const std::string& path, int index) { driver_->pick(path, index); }
 
 }  // namespace testsupport

@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/app.h"
+#include "app/driver.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
 #include "support/loopback_server.h"
@@ -26,7 +28,8 @@ private:
 };
 
 // The whole app on a loopback server: real HTTP client, a temporary data folder, a fixed frame time and
-// the log kept in memory.
+// the log kept in memory. Paths and the tap, type and pick operations go through a Driver; unlike the
+// Driver's commands they run no frame.
 class AppHarness {
 public:
     static constexpr double kFrameTime = 1.0 / 30.0;
@@ -36,6 +39,10 @@ public:
     ~AppHarness();
 
     engine::Engine& engine() { return *engine_; }
+    // Runs at the harness's frame time; what it prints is kept for takeOutput().
+    app::Driver& driver() { return *driver_; }
+    // What the driver printed since the last call.
+    std::string takeOutput();
     engine::MemorySink& log() { return *log_; }
     const std::filesystem::path& dataFolder() const { return data_.path(); }
     app::AppSettings& settings() { return settings_; }
@@ -64,6 +71,8 @@ private:
     app::AppSettings settings_;
     std::unique_ptr<engine::Engine> engine_;
     std::shared_ptr<engine::MemorySink> log_ = std::make_shared<engine::MemorySink>();
+    std::ostringstream output_;
+    std::unique_ptr<app::Driver> driver_;
 };
 
 }  // namespace testsupport

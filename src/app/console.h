@@ -1,0 +1,31 @@
+#pragma once
+
+#include <iosfwd>
+
+#include "app/driver.h"
+
+namespace app {
+
+enum class ConsoleMode {
+    Prompt,  // a person at a terminal: "> " before each line
+    Echo,    // a script or a pipe: each command printed after "> " before its output, comments as they are
+};
+
+// Reads command lines into the driver until `quit` or the end of input. An echoed line shows text typed
+// into a password field masked.
+void runConsole(Driver& driver, std::istream& in, ConsoleMode mode);
+
+struct ConsoleStreams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool interactive;  // `in` is a terminal
+};
+
+// The front end: brivanta [--api URL] [--assets URL] [--data-dir DIR] [--config FILE] [--script FILE].
+// Opens the login screen, runs its first frame, then reads commands from the script or from `in`.
+// The debug log is kept for the `log` command only, so the output reads as a transcript.
+// Returns 0, 1 when the script cannot be read, 2 when the command line or the settings are refused.
+int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams);
+
+}  // namespace app
