@@ -4,6 +4,7 @@
 
 #include "platform/browser/in_app_browser.h"
 #include "platform/net/http_client.h"
+#include "platform/recognition/cloud_recognition.h"
 
 namespace engine {
 

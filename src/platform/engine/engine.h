@@ -19,6 +19,9 @@ class HttpClient;
 namespace browser {
 class InAppBrowser;
 }
+namespace reco {
+class CameraDevice;
+}
 
 namespace engine {
 
@@ -31,6 +34,7 @@ struct Services {
 
     std::unique_ptr<net::HttpClient> http;
     std::unique_ptr<browser::InAppBrowser> browser;
+    std::unique_ptr<reco::CameraDevice> camera;
     std::filesystem::path privateDataFolder;
     std::filesystem::path appDataFolder;
 };

@@ -23,6 +23,8 @@ struct Quat {
     static Quat angleAxis(float degrees, Vec3 axis);
     Vec3 toEuler() const;
     Quat inverse() const { return {-x, -y, -z, w}; }
+    // Spherical interpolation along the shorter arc; t is clamped to [0, 1].
+    static Quat slerp(Quat a, Quat b, float t);
 
     friend Quat operator*(Quat a, Quat b);
     friend Vec3 operator*(Quat q, Vec3 v);

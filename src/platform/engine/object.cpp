@@ -143,6 +143,7 @@ void Object::endRoutinesInSubtree() {
 
 void Object::notifyDestroy() {
     destroyPending_ = true;
+    alive_.reset();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
         if (c.destroyed_) continue;

@@ -91,6 +91,8 @@ public:
     // Destroys the object and its subtree at the end of the frame.
     void destroy();
     bool destroyPending() const { return destroyPending_; }
+    // Expires when the object is destroyed.
+    std::weak_ptr<void> lifetime() const { return alive_; }
 
 private:
     friend class Scene;
@@ -110,6 +112,20 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// A reference to an object that may be destroyed while it is held.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    explicit ObjectRef(Object* object) : object_(object), alive_(object ? object->lifetime() : std::weak_ptr<void>{}) {}
+    Object* get() const { return alive_.expired() ? nullptr : object_; }
+    explicit operator bool() const { return get() != nullptr; }
+
+private:
+    Object* object_ = nullptr;
+    std::weak_ptr<void> alive_;
 };
 
 }  // namespace engine

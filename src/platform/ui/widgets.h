@@ -147,4 +147,14 @@ class Image : public engine::Component {
 
 class RawImage : public Image {};
 
+// The root of a UI drawn in the 3D scene; switched off, nothing under it is drawn.
+class Canvas : public engine::Component {};
+
+// The size of a UI element's rectangle.
+class RectTransform : public engine::Component {
+public:
+    float width = 100;
+    float height = 100;
+};
+
 }  // namespace ui
