@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/screen_commands.h"
 #include "shell/scene.h"
 
 namespace app {
@@ -32,6 +33,13 @@ std::vector<std::string> refusals(const CommandLine& line) {
 
 void runConsole(Driver& driver, std::istream& in, ConsoleMode mode) {
     std::ostream& out = driver.out();
+    driver.setLineSource([&in, &out, mode]() -> std::optional<std::string> {
+        std::string next;
+        if (!std::getline(in, next)) return std::nullopt;
+        if (!next.empty() && next.back() == '\r') next.pop_back();
+        if (mode == ConsoleMode::Echo) out << next << '\n';
+        return next;
+    });
     std::string line;
     for (;;) {
         if (mode == ConsoleMode::Prompt)
@@ -67,6 +75,7 @@ int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams) {
     }
     auto engine = createEngine(line.settings);
     Driver driver(*engine, streams.out);
+    addScreenCommands(driver);
     engine->loadSceneNow(shell::kLoginScene);
     driver.frame();
     if (line.script) {

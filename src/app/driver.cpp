@@ -1,5 +1,7 @@
 #include "app/driver.h"
 
+#include "platform/browser/in_app_browser.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -108,6 +110,8 @@ std::string describe(const engine::Component& component) {
                formatNumber(slider->maxValue());
     } else if (const auto* image = dynamic_cast<const ui::Image*>(&component)) {
         line = describeImage(*image);
+    } else {
+        line = component.describeState();
     }
     if (!line.empty() && !component.enabled())
         line += " hidden";
@@ -328,6 +332,8 @@ void Driver::show(std::optional<std::string_view> path) const {
     for (const auto& child : scene->root().children())
         if (child->activeSelf())
             printTree(out_, *child, 0);
+    if (const auto& browser = engine_.services().browser; browser && browser->isOpen())
+        out_ << "in-app browser " << quoted(browser->currentUrl()) << '\n';
 }
 
 void Driver::tap(std::string_view path) {
@@ -360,7 +366,15 @@ void Driver::open(const std::string& sceneName) {
     frame();
 }
 
+// A frame that loads another screen is followed by one more, so the new screen has started when the
+// command's output is read.
 void Driver::frame() {
+    const std::uint64_t loads = engine_.sceneLoadCount();
+    tick();
+    if (engine_.sceneLoadCount() != loads) tick();
+}
+
+void Driver::tick() {
     using Clock = std::chrono::steady_clock;
     if (options_.fixedFrameTime > 0) {
         engine_.tick(options_.fixedFrameTime);
@@ -403,7 +417,8 @@ void Driver::help() const {
             "  \"//NAME/...\" starts at the first active object named NAME; quote a path that holds blanks.\n"
             "Frames run only inside commands: frames, wait, open, and one frame after each command that "
             "changes\n"
-            "  the screen (tap, type, pick, toggle, slide), so what it starts takes its first step.\n"
+            "  the screen (tap, type, pick, toggle, slide), so what it starts takes its first step;\n"
+            "  a frame that opens another screen is followed by that screen's first frame.\n"
             "Lines that begin with \"#\" are comments.\n";
 }
 

@@ -66,7 +66,8 @@ class Arguments {
 // first active object named NAME anywhere in the scene.
 //
 // Frames run only inside commands: `frames`, `wait`, `open`, and one frame after every command that
-// changes the UI (tap, type, pick, toggle, slide), so the routines it starts take their first steps.
+// changes the UI (tap, type, pick, toggle, slide), so the routines it starts take their first steps. A
+// frame that loads another screen is followed by one more, so the new screen has started.
 class Driver {
   public:
     struct Command {
@@ -88,6 +89,12 @@ class Driver {
     std::string shown(const std::string& line) const;
     // Adds a command or replaces the one of that name.
     void addCommand(const std::string& name, Command command);
+
+    // Where a command that reads more than its own line takes the next lines from.
+    using LineSource = std::function<std::optional<std::string>()>;
+    void setLineSource(LineSource source) { lineSource_ = std::move(source); }
+    // The next input line; none at the end of the input.
+    std::optional<std::string> nextLine() const { return lineSource_ ? lineSource_() : std::nullopt; }
 
     engine::Engine& engine() const { return engine_; }
     std::ostream& out() const { return out_; }
@@ -120,6 +127,7 @@ class Driver {
     static std::string quoted(std::string_view text);
 
   private:
+    void tick();
     void addBuiltInCommands();
     void help() const;
     void printLog() const;
@@ -129,6 +137,7 @@ class Driver {
     DriverOptions options_;
     std::shared_ptr<engine::MemorySink> log_ = std::make_shared<engine::MemorySink>();
     std::map<std::string, Command> commands_;
+    LineSource lineSource_;
     bool quitting_ = false;
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };

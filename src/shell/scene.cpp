@@ -73,13 +73,13 @@ Object& buildReminderPanel(Object& background) {
     return panel;
 }
 
-void addNavigationButton(Object& parent, const char* name, const char* label, std::string sceneName) {
+}  // namespace
+
+void addNavigationButton(engine::Object& parent, const char* name, const char* label, std::string sceneName) {
     ui::Button& button = ui::addButton(parent, name, label);
     Navigaton& navigation = button.object().addComponent<Navigaton>();
     button.onClick.bind([&navigation, sceneName] { navigation.LoadScene(sceneName); });
 }
-
-}  // namespace
 
 engine::Object& addLoadingPanel(engine::Object& parent) {
     Object& panel = parent.addChild("LoadingPanel");
@@ -131,8 +131,6 @@ void buildPlaceholderScene(engine::Scene& scene, const char* title) {
 void registerShellScenes(engine::Engine& engine) {
     engine.registerScene(kLoginScene, buildLoginScene);
     engine.registerScene(kMenuScene, buildMenuScene);
-    engine.registerScene(kRecognitionScene,
-                         [](engine::Scene& scene) { buildPlaceholderScene(scene, "Reconocimiento"); });
     engine.registerScene(kGpsScene, [](engine::Scene& scene) { buildPlaceholderScene(scene, "Explorar con GPS"); });
     engine.registerScene(kCreatePoiScene,
                          [](engine::Scene& scene) { buildPlaceholderScene(scene, "Crear punto de interés"); });

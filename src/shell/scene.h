@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/engine/engine.h"
 
 namespace shell {
@@ -16,6 +18,9 @@ void buildLoginScene(engine::Scene& scene);
 void buildMenuScene(engine::Scene& scene);
 // A screen that is not built yet: its title and a way back to the menu.
 void buildPlaceholderScene(engine::Scene& scene, const char* title);
+
+// A button that loads a scene by name.
+void addNavigationButton(engine::Object& parent, const char* name, const char* label, std::string sceneName);
 
 // A loading panel: 0 spinner, 1 label, 2 close icon (which hides the panel when touched).
 engine::Object& addLoadingPanel(engine::Object& parent);

@@ -277,7 +277,7 @@ TEST_F(WidgetSceneTest, FramesRunOnlyInCommandsThatRunThem) {
         {"slide Canvas/Volume 3", 1},
         {"frames 3", 3},
         {"wait", 1},
-        {"open Widgets", 1},
+        {"open Widgets", 2},  // the frame that loads the screen, then its first frame
     };
     for (const auto& [line, frames] : cases) {
         const std::uint64_t before = app_.engine().time().frameCount;

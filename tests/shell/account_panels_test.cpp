@@ -178,8 +178,11 @@ TEST_F(ReminderTest, FailuresAreLoggedWithTheirPrefix) {
 class NavigationTest : public ShellTest {};
 
 TEST_F(NavigationTest, MenuButtonsOpenTheirScreensAndTheWebSite) {
-    for (const auto& [button, scene] : {std::pair{"ButtonRecognition", kRecognitionScene},
-                                        {"ButtonGPS", kGpsScene},
+    app().load(kMenuScene);
+    app().tap("Canvas/Background/Menu/ButtonRecognition");
+    app().frame();
+    EXPECT_EQ(app().engine().activeScene()->name(), kRecognitionScene);
+    for (const auto& [button, scene] : {std::pair{"ButtonGPS", kGpsScene},
                                         {"ButtonCreatePoi", kCreatePoiScene}}) {
         app().load(kMenuScene);
         app().tap(std::string("Canvas/Background/Menu/") + button);

@@ -1,5 +1,7 @@
 #include "support/app_harness.h"
 
+#include "app/screen_commands.h"
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -35,6 +37,7 @@ AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::App
     engine_ = app::createEngine(settings_);
     engine_->log().addSink(log_);
     driver_ = std::make_unique<app::Driver>(*engine_, output_, app::DriverOptions{.fixedFrameTime = kFrameTime});
+    app::addScreenCommands(*driver_);
 }
 
 AppHarness::~AppHarness() = default;

@@ -36,6 +36,9 @@ public:
     void stopAllRoutines();
     std::size_t routineCount() const { return routineCount_; }
 
+    // A one-line account of the component's state for the console's `show`; empty for most components.
+    virtual std::string describeState() const { return {}; }
+
     // Expires when the component is destroyed; callbacks from the platform check it before they run.
     std::weak_ptr<void> lifetime() const { return alive_; }
 

@@ -98,6 +98,7 @@ void Engine::startAndUpdate() {
 }
 
 void Engine::swapScene(const std::string& name) {
+    ++sceneLoads_;
     scene_.reset();
     scene_ = std::make_unique<Scene>(*this, name);
     builders_.at(name)(*scene_);

@@ -75,6 +75,7 @@ public:
     // Swaps scenes at once (the app's first scene, tests).
     bool loadSceneNow(const std::string& name);
     Scene* activeScene() const { return scene_.get(); }
+    std::uint64_t sceneLoadCount() const { return sceneLoads_; }
 
     // A platform callback, run on the next frame unless its owner is gone by then.
     void post(std::weak_ptr<void> owner, std::function<void()> callback);
@@ -95,6 +96,7 @@ private:
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
+    std::uint64_t sceneLoads_ = 0;
     struct Callback {
         std::optional<std::weak_ptr<void>> owner;
         std::function<void()> run;

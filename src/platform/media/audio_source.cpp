@@ -1,6 +1,9 @@
 #include "platform/media/audio_source.h"
 
+#include <cstdio>
+
 #include "platform/engine/engine.h"
+#include "platform/text/strings.h"
 
 namespace media {
 
@@ -36,6 +39,17 @@ void AudioSource::update() {
     time_ += engine().time().deltaTime;
     if (time_ >= clip_->lengthSeconds())
         stop();
+}
+
+}  // namespace media
+
+namespace media {
+
+std::string AudioSource::describeState() const {
+    if (!clip_) return "audio no clip";
+    char position[64];
+    std::snprintf(position, sizeof position, " %.1f/%.1f s", time_, clip_->lengthSeconds());
+    return std::string("audio ") + (playing_ ? "playing" : "stopped") + position;
 }
 
 }  // namespace media

@@ -24,6 +24,7 @@ class AudioSource : public engine::Component {
     void stop();
 
     bool isPlaying() const { return playing_; }
+    std::string describeState() const override;
     // The play position in seconds.
     double time() const { return time_; }
 

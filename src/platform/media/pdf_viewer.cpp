@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/text/strings.h"
 
 namespace media {
 
@@ -101,6 +102,17 @@ std::string_view stateName(PdfViewer::State state) {
             return "Failed";
     }
     return "Idle";
+}
+
+}  // namespace media
+
+namespace media {
+
+std::string PdfViewer::describeState() const {
+    std::string line = "pdf " + std::string(stateName(state_)) + " url " + text::quoted(url_);
+    if (state_ == State::Loaded) line += " page " + std::to_string(pageIndex_ + 1) + "/" + std::to_string(pageCount());
+    if (state_ == State::Failed) line += " error " + text::quoted(error_);
+    return line;
 }
 
 }  // namespace media

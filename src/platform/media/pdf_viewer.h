@@ -26,6 +26,7 @@ class PdfViewer : public engine::Component {
     void loadDocumentFromUrl(const std::string& url, int pageIndex);
 
     State state() const { return state_; }
+    std::string describeState() const override;
     // 0 unless loaded.
     int pageCount() const;
     int pageIndex() const { return pageIndex_; }

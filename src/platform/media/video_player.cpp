@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/download.h"
 #include "platform/net/http_client.h"
+#include "platform/text/strings.h"
 
 namespace media {
 namespace {
@@ -160,6 +161,17 @@ void VideoPlayer::abandonCheck() {
     if (check_ && !check_->done())
         check_->failProcessing("Abandoned by the video player");
     check_.reset();
+}
+
+}  // namespace media
+
+namespace media {
+
+std::string VideoPlayer::describeState() const {
+    std::string state = playing_ ? "playing" : isPreparing() ? "preparing" : prepared_ ? "prepared" : "stopped";
+    std::string line = "video " + state + " url " + text::quoted(url);
+    if (!lastError_.empty()) line += " error " + text::quoted(lastError_);
+    return line;
 }
 
 }  // namespace media

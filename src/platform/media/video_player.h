@@ -45,6 +45,7 @@ class VideoPlayer : public engine::Component {
     void stop();
 
     bool isPlaying() const { return playing_; }
+    std::string describeState() const override;
     bool isPrepared() const { return prepared_; }
     bool isPreparing() const { return check_ != nullptr; }
     // The last message reported; empty before any.

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/download.h"
 #include "platform/media/video_player.h"
+#include "platform/text/strings.h"
 
 namespace media {
 
@@ -54,6 +55,14 @@ void VideoSitePlayer::useUrlMode() {
 void VideoSitePlayer::trace(const std::string& line) {
     if (debug)
         engine().log().info("Video site player: " + line);
+}
+
+}  // namespace media
+
+namespace media {
+
+std::string VideoSitePlayer::describeState() const {
+    return std::string("video site ") + (playing_ ? "playing" : "stopped") + " url " + text::quoted(preloadedUrl_);
 }
 
 }  // namespace media

@@ -26,6 +26,7 @@ class VideoSitePlayer : public engine::Component {
     void stop();
 
     bool isPlaying() const { return playing_; }
+    std::string describeState() const override;
     const std::string& preloadedUrl() const { return preloadedUrl_; }
     // The last refusal; empty before any.
     const std::string& error() const { return error_; }

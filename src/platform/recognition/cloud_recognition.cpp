@@ -2,6 +2,7 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/renderer.h"
+#include "platform/text/strings.h"
 #include "platform/ui/widgets.h"
 
 namespace reco {
@@ -100,6 +101,15 @@ bool CameraDevice::setFlashTorchMode(bool on) {
     if (!hasTorch_) return false;
     torchOn_ = on;
     return true;
+}
+
+}  // namespace reco
+
+namespace reco {
+
+std::string ImageTargetBehaviour::describeState() const {
+    if (!tracking_) return "target not tracked";
+    return "target " + text::quoted(targetName_) + " " + std::string(statusName(status_));
 }
 
 }  // namespace reco

@@ -23,7 +23,7 @@ std::string_view statusName(TrackingStatus status);
 
 // Receives the search results handed to its image-target object.
 class TargetReceiver {
-public:
+  public:
     virtual ~TargetReceiver() = default;
     virtual void TargetCreated(const TargetSearchResult& result) = 0;
 };
@@ -31,10 +31,11 @@ public:
 // The image-target object's tracking: the recognition engine places this object at the recognised
 // target's pose and reports its status changes.
 class ImageTargetBehaviour : public engine::Component {
-public:
+  public:
     TrackingStatus status() const { return status_; }
     bool tracking() const { return tracking_; }
     const std::string& targetName() const { return targetName_; }
+    std::string describeState() const override;
 
     void startTracking(const std::string& targetName);
     // Stops tracking; the object stays.
@@ -45,7 +46,7 @@ public:
 
     ui::Event<TrackingStatus, TrackingStatus> onStatusChanged;  // previous, new
 
-private:
+  private:
     void changeStatus(TrackingStatus status);
 
     TrackingStatus status_ = TrackingStatus::NoPose;
@@ -56,8 +57,11 @@ private:
 // Runs cloud recognition. A result switches recognition off, clears the tracked targets (keeping their
 // objects), starts tracking the recognised target and hands the result to the image-target object.
 class CloudRecoBehaviour : public engine::Component {
-public:
+  public:
     bool recognitionOn() const { return recognitionOn_; }
+    std::string describeState() const override {
+        return recognitionOn_ ? "recognition on" : "recognition off";
+    }
     void setRecognitionOn(bool on) { recognitionOn_ = on; }
     // False when recognition is off: the service is not searching, so there is no result.
     bool deliver(const TargetSearchResult& result);
@@ -65,7 +69,7 @@ public:
 
     ImageTargetBehaviour* imageTarget = nullptr;  // set in the scene
 
-private:
+  private:
     bool recognitionOn_ = true;
 };
 
@@ -76,7 +80,7 @@ enum class StatusFilter { Tracked, TrackedOrExtended, TrackedExtendedOrLimited }
 // lost steps. The found step switches on the renderers, colliders and canvases under the object and
 // fires onTargetFound; the lost step switches them off and fires onTargetLost.
 class TargetStatusHandler : public engine::Component {
-public:
+  public:
     StatusFilter statusFilter = StatusFilter::TrackedOrExtended;
     ui::Event<> onTargetFound;
     ui::Event<> onTargetLost;
@@ -84,7 +88,7 @@ public:
     virtual void OnTrackingFound();
     virtual void OnTrackingLost();
 
-protected:
+  protected:
     void start() override;
     bool counts(TrackingStatus status) const;
     void setShown(bool shown);
@@ -92,14 +96,14 @@ protected:
 
 // The camera of the recognition engine; only its torch is used.
 class CameraDevice {
-public:
+  public:
     explicit CameraDevice(bool hasTorch = true) : hasTorch_(hasTorch) {}
     // Answers whether the torch could be set.
     bool setFlashTorchMode(bool on);
     bool torchOn() const { return torchOn_; }
     bool hasTorch() const { return hasTorch_; }
 
-private:
+  private:
     bool hasTorch_;
     bool torchOn_ = false;
 };

@@ -22,3 +22,11 @@ std::vector<std::string> split(std::string_view text, char separator);
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to);
 
 }  // namespace text
+
+namespace text {
+
+// The text as a double-quoted JSON string: quotes, backslashes and control characters escaped, bytes
+// that are not UTF-8 replaced by U+FFFD.
+std::string quoted(std::string_view text);
+
+}  // namespace text
