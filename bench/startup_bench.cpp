@@ -60,8 +60,7 @@ void blockingGet(benchmark::State& state) {
     for (auto _ : state) {
         net::CurlHttpClient client(net::HttpSettings{});
         const auto request = client.getBlocking(url);
-        if (request->failed())
-            state.SkipWithError(request->error().c_str());
+        if (request->failed()) state.SkipWithError(request->error().c_str());
         benchmark::DoNotOptimize(request->text().size());
     }
 }
@@ -75,8 +74,7 @@ long playTour() {
     engine->loadSceneNow(shell::kLoginScene);
     driver.frame();
     std::ifstream tour(kSourceDir / "data" / "demo" / "tour.script");
-    if (!tour)
-        throw std::runtime_error("cannot read data/demo/tour.script");
+    if (!tour) throw std::runtime_error("cannot read data/demo/tour.script");
     app::runConsole(driver, tour, app::ConsoleMode::Echo);
     if (engine->activeScene()->name() != shell::kMenuScene)
         throw std::runtime_error("the tour did not reach the menu");
@@ -92,8 +90,7 @@ BENCHMARK(blockingGet)->Unit(benchmark::kMicrosecond)->Apply(benchratio::repeate
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     long peakKiB = 0;
     try {
         standinServer().start();

@@ -327,6 +327,7 @@ engine::Routine ContentPlayer::reproducirContenidos(std::string tipoContenido,
         LoadingPanel->setActive(false);
         imageGPS->object().setActive(true);
         imageGPS->texture = download->value();
+        imageGPS->texture->name = item;
         imageGPS->color.a = 1;
         download->dispose();
     } else if (tipoContenido == "video") {

@@ -73,7 +73,6 @@ void buildViews(Object& canvas, ContentPlayer& host) {
     host.YoutubeTexture = solidTexture("video", 16, 9);
     host.imageGPS = &ui::addRawImage(canvas, "imageGPS");
     host.imageGPS->texture = host.whiteTexture;
-    host.imageGPS->textureName = "white";
     host.imageGPS->object().setActive(false);
     host.pdfViewerObj = &hiddenChild(canvas, "pdfViewerObj");
     host.pdfViewer = &host.pdfViewerObj->addComponent<media::PdfViewer>();

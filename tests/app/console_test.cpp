@@ -1,16 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "app/console.h"
 #include "app_fixture.h"
 
-#if __has_include("standin_server.h")
 #include "standin_server.h"
-#define BRIVANTA_HAS_STANDIN 1
-#endif
 
 namespace app::testing {
 namespace {
@@ -79,8 +78,25 @@ TEST(FrontEndTest, RefusesBadSettingsAndAnUnreadableScript) {
     }
 }
 
-#ifdef BRIVANTA_HAS_STANDIN
-TEST(TourTest, TheDemoTourLogsInThroughTheStandinServer) {
+// The tour as run.sh plays it: the demo targets' metadata texts name this server's media.
+std::string tourForServer(const std::string& base, const std::filesystem::path& targets) {
+    std::filesystem::create_directories(targets);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/targets")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::ofstream(targets / entry.path().filename())
+            << std::regex_replace(text.str(), std::regex("\\{base\\}"), base);
+    }
+    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/tour.script");
+    std::stringstream script;
+    script << tour.rdbuf();
+    return std::regex_replace(script.str(), std::regex("build/default/run-data/targets/"),
+                              targets.string() + "/");
+}
+
+TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     standin::StandinServer standin({.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"});
     standin.start();
     const std::string base = "http://127.0.0.1:" + std::to_string(standin.port());
@@ -91,25 +107,26 @@ TEST(TourTest, TheDemoTourLogsInThroughTheStandinServer) {
     });
     app.load(shell::kLoginScene);
     app.frame();
-    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/tour.script");
-    ASSERT_TRUE(tour);
+    std::istringstream tour(tourForServer(base, app.dataFolder() / "targets"));
     runConsole(app.driver(), tour, ConsoleMode::Echo);
     const std::string transcript = app.takeOutput();
-    for (const char* line :
-         {"> pick Canvas/Background/Login/Inputs/LanguageDropdown 1\n", "        Title text \"Log in\"\n",
-          "placeholder \"E-mail address\"\n",
-          "LanguageDropdown dropdown [\"Spanish\",\"English\",\"Catalan\"] value 1 caption \"English\"\n",
-          "> wait\n> show\nMenuScene\n", "ButtonRecognition button\n"})
+    for (const std::string& line : std::vector<std::string>{
+             "> pick Canvas/Background/Login/Inputs/LanguageDropdown 1\n", "        Title text \"Log in\"\n",
+             "placeholder \"E-mail address\"\n",
+             "LanguageDropdown dropdown [\"Spanish\",\"English\",\"Catalan\"] value 1 caption \"English\"\n",
+             "> wait\n> show\nMenuScene\n", "ButtonRecognition button\n", "CloudRecognition recognition on\n",
+             "    ButtonTexto button\n",
+             "DropdownElementos dropdown [\"Seleccionar contenido audio\",\"Historia del templo\"] value 0",
+             "AudioSource audio playing", "imageGPS raw image \"" + base + "/uploads/media/photo.jpg\"",
+             "Text text \"Basílica de Antoni Gaudí, en obras desde 1882.\"",
+             "pdfViewerObj pdf Loaded url \"" + base + "/uploads/media/guide.pdf\"",
+             "in-app browser \"" + base + "/uploads/media/about.html\"",
+             "PositionFor2D 2D spot holds \"Augmentation\""})
         EXPECT_THAT(transcript, HasSubstr(line));
-    EXPECT_THAT(transcript, Not(HasSubstr("error:")));
+    EXPECT_THAT(transcript, Not(HasSubstr("error")));
     EXPECT_THAT(transcript, Not(HasSubstr("demo-brivanta-43")));
-    EXPECT_EQ(app.engine().activeScene()->name(), shell::kMenuScene);
+    EXPECT_EQ(app.engine().activeScene()->name(), shell::kRecognitionScene);
 }
-#else
-TEST(TourTest, TheDemoTourLogsInThroughTheStandinServer) {
-    GTEST_SKIP() << "app_tests is not linked with standin_server";
-}
-#endif
 
 }  // namespace
 }  // namespace app::testing

@@ -17,43 +17,21 @@ void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     promise.wakeAt = (promise.scheduler ? promise.scheduler->time() : 0) + seconds;
 }
 
-Scheduler::~Scheduler() { endAll(); }
+Scheduler::~Scheduler() {
+    endAll();
+}
 
 void Scheduler::start(Routine routine, Component* owner) {
-    Routine::Handle handle = routine.release();
+    const Routine::Handle handle = routine.release();
     if (!handle) return;
-    handle.promise().scheduler = this;
-    entries_.push_back(Entry{handle, owner, frame_, false});
+    auto& promise = handle.promise();
+    promise.scheduler = this;
+    promise.owner = owner;
     if (owner) owner->routineCount_++;
-    resume(entries_.size() - 1);
-}
-
-void Scheduler::resume(std::size_t index) {
-    running_.push_back(index);
-    entries_[index].handle.resume();
-    running_.pop_back();
-    Entry& entry = entries_[index];
-    entry.suspendedInFrame = frame_;
-    if (entry.handle.promise().exception) reportException(entry);
-    if (entry.ended || entry.handle.done()) {
-        if (!entry.ended && entry.owner) entry.owner->routineCount_--;
-        entry.handle.destroy();
-        entry.handle = {};
-        entry.ended = true;
-        compactNeeded_ = true;
-    }
-}
-
-void Scheduler::reportException(Entry& entry) {
-    std::string what = "unknown exception";
-    try {
-        std::rethrow_exception(entry.handle.promise().exception);
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
-    entry.handle.promise().exception = nullptr;
-    if (entry.owner) entry.owner->reportRoutineException(what);
+    ++live_;
+    starting_.push_back(handle);
+    resume(handle);
+    starting_.pop_back();
 }
 
 void Scheduler::beginFrame(std::uint64_t frame, double time) {
@@ -61,62 +39,123 @@ void Scheduler::beginFrame(std::uint64_t frame, double time) {
     time_ = time;
 }
 
-void Scheduler::resumeFrame() {
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Entry& entry = entries_[i];
-        if (entry.ended || entry.suspendedInFrame >= frame_) continue;
-        const auto& promise = entry.handle.promise();
-        const bool due = promise.wait == WaitKind::NextFrame ||
-                         (promise.wait == WaitKind::Seconds && promise.wakeAt <= time_);
-        if (due) resume(i);
+void Scheduler::resume(Routine::Handle handle) {
+    auto& promise = handle.promise();
+    promise.running = true;
+    ++running_;
+    handle.resume();
+    --running_;
+    promise.running = false;
+    promise.suspendedInFrame = frame_;
+    file(handle);
+}
+
+void Scheduler::file(Routine::Handle handle) {
+    const auto& promise = handle.promise();
+    if (promise.ended || promise.exception || handle.done()) {
+        finish(handle);
+        return;
     }
-    compact();
+    switch (promise.wait) {
+        case WaitKind::Seconds:
+            timed_.push_back(handle);
+            break;
+        case WaitKind::EndOfFrame:
+            endOfFrame_.push_back(handle);
+            break;
+        case WaitKind::NextFrame:
+        case WaitKind::None:
+            nextFrame_.push_back(handle);
+            break;
+    }
+}
+
+void Scheduler::finish(Routine::Handle handle) {
+    auto& promise = handle.promise();
+    if (promise.exception) reportException(handle);
+    if (!promise.ended && promise.owner) promise.owner->routineCount_--;
+    --live_;
+    handle.destroy();
+}
+
+void Scheduler::reportException(Routine::Handle handle) {
+    auto& promise = handle.promise();
+    std::string what = "unknown exception";
+    try {
+        std::rethrow_exception(promise.exception);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    promise.exception = nullptr;
+    if (promise.owner && !promise.ended) promise.owner->reportRoutineException(what);
+}
+
+template <class Due>
+void Scheduler::runPass(Queue& queue, Due due) {
+    pass_.clear();
+    pass_.swap(queue);
+    for (std::size_t i = 0; i < pass_.size(); ++i) {
+        const Routine::Handle handle = pass_[i];
+        if (!handle) continue;
+        // The slot keeps the routine while it executes, so that ending its owner finds it.
+        if (due(handle.promise()))
+            resume(handle);
+        else
+            queue.push_back(handle);
+        pass_[i] = {};
+    }
+    pass_.clear();
+}
+
+void Scheduler::resumeFrame() {
+    // A routine that suspended during this frame, before the pass, waits for the next one.
+    runPass(nextFrame_, [this](const Routine::promise_type& p) { return p.suspendedInFrame < frame_; });
+    runPass(timed_, [this](const Routine::promise_type& p) {
+        return p.suspendedInFrame < frame_ && p.wakeAt <= time_;
+    });
 }
 
 void Scheduler::resumeEndOfFrame() {
-    const std::size_t count = entries_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Entry& entry = entries_[i];
-        if (!entry.ended && entry.handle.promise().wait == WaitKind::EndOfFrame) resume(i);
+    runPass(endOfFrame_, [](const Routine::promise_type&) { return true; });
+}
+
+// Empties the slots of the owner's routines; a routine executing now ends when it next suspends.
+bool Scheduler::endIn(Queue& queue, const Component* owner) {
+    bool emptied = false;
+    for (Routine::Handle& handle : queue) {
+        if (!handle) continue;
+        auto& promise = handle.promise();
+        if (promise.owner != owner || promise.ended) continue;
+        promise.owner->routineCount_--;
+        promise.ended = true;
+        if (promise.running) continue;
+        --live_;
+        handle.destroy();
+        handle = {};
+        emptied = true;
     }
-    compact();
+    return emptied;
 }
 
 void Scheduler::endRoutinesOf(const Component* owner) {
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& entry = entries_[i];
-        if (entry.ended || entry.owner != owner) continue;
-        entry.owner->routineCount_--;
-        entry.ended = true;
-        compactNeeded_ = true;
-        // A routine that switches its own owner off ends when it next suspends.
-        if (std::find(running_.begin(), running_.end(), i) != running_.end()) continue;
-        entry.handle.destroy();
-        entry.handle = {};
-    }
-    compact();
+    for (Queue* queue : {&nextFrame_, &timed_, &endOfFrame_})
+        if (endIn(*queue, owner)) std::erase(*queue, Routine::Handle{});
+    endIn(pass_, owner);
+    endIn(starting_, owner);
 }
 
 void Scheduler::endAll() {
-    for (Entry& entry : entries_) {
-        if (entry.ended) continue;
-        if (entry.owner) entry.owner->routineCount_--;
-        entry.handle.destroy();
-        entry.ended = true;
+    for (Queue* queue : {&nextFrame_, &timed_, &endOfFrame_, &pass_}) {
+        for (Routine::Handle handle : *queue) {
+            if (!handle) continue;
+            auto& promise = handle.promise();
+            if (!promise.ended && promise.owner) promise.owner->routineCount_--;
+            handle.destroy();
+        }
+        queue->clear();
     }
-    entries_.clear();
-}
-
-std::size_t Scheduler::size() const {
-    return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.ended; }));
-}
-
-void Scheduler::compact() {
-    if (!compactNeeded_ || !running_.empty()) return;
-    std::erase_if(entries_, [](const Entry& e) { return e.ended; });
-    compactNeeded_ = false;
+    live_ = 0;
 }
 
 }  // namespace engine

@@ -16,14 +16,20 @@ enum class WaitKind { None, NextFrame, Seconds, EndOfFrame };
 // started it. A routine takes its inputs by value; it ends when it returns, when its owner's object is
 // switched off or destroyed, or when its scene unloads.
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double wakeAt = 0;
         Scheduler* scheduler = nullptr;
+        Component* owner = nullptr;
+        std::uint64_t suspendedInFrame = 0;
+        bool ended = false;    // its owner went; it is destroyed as soon as it is not executing
+        bool running = false;  // executing now
         std::exception_ptr exception;
 
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
@@ -36,7 +42,7 @@ public:
     Routine(const Routine&) = delete;
     ~Routine();
 
-private:
+  private:
     explicit Routine(Handle handle) : handle_(handle) {}
     Handle release() {
         Handle h = handle_;
@@ -67,13 +73,20 @@ struct WaitSeconds {
     void await_resume() const noexcept {}
 };
 
-inline NextFrame nextFrame() { return {}; }
-inline EndOfFrame endOfFrame() { return {}; }
-inline WaitSeconds seconds(double s) { return {s}; }
+inline NextFrame nextFrame() {
+    return {};
+}
+inline EndOfFrame endOfFrame() {
+    return {};
+}
+inline WaitSeconds seconds(double s) {
+    return {s};
+}
 
-// Runs the routines of one engine: each is resumed at most once per frame, in the order they started.
+// Runs the routines of one engine: each is resumed at most once per frame. A routine that suspends is
+// filed in the queue of what it waits for, so a frame's pass touches only the routines that are due.
 class Scheduler {
-public:
+  public:
     Scheduler() = default;
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
@@ -88,25 +101,29 @@ public:
     void endAll();
 
     double time() const { return time_; }
-    std::size_t size() const;
+    std::size_t size() const { return live_; }
 
-private:
-    struct Entry {
-        Routine::Handle handle;
-        Component* owner;
-        std::uint64_t suspendedInFrame;
-        bool ended;
-    };
+  private:
+    using Queue = std::vector<Routine::Handle>;
 
-    void resume(std::size_t index);
-    void reportException(Entry& entry);
-    void compact();
+    void resume(Routine::Handle handle);
+    void file(Routine::Handle handle);
+    void finish(Routine::Handle handle);
+    void reportException(Routine::Handle handle);
+    // Runs the routines of `queue` that are due; the others go back to it.
+    template <class Due>
+    void runPass(Queue& queue, Due due);
+    bool endIn(Queue& queue, const Component* owner);
 
-    std::vector<Entry> entries_;
+    Queue nextFrame_;
+    Queue timed_;
+    Queue endOfFrame_;
+    Queue pass_;      // the queue being run; slots of routines ended meanwhile are emptied
+    Queue starting_;  // routines running their first step, innermost last
     std::uint64_t frame_ = 0;
     double time_ = 0;
-    std::vector<std::size_t> running_;  // indices of the routines executing now, innermost last
-    bool compactNeeded_ = false;
+    std::size_t live_ = 0;
+    int running_ = 0;  // routines executing now, nested through start()
 };
 
 }  // namespace engine
