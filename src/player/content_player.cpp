@@ -25,31 +25,33 @@ using shell::Main;
 template <class T>
 T* componentAt(Object* parent, std::initializer_list<std::size_t> path) {
     Object* object = parent;
-    for (std::size_t index : path)
-        object = object ? object->childAt(index) : nullptr;
+    for (std::size_t index : path) object = object ? object->childAt(index) : nullptr;
     return object ? object->component<T>() : nullptr;
 }
 
 Object* objectAt(Object* parent, std::initializer_list<std::size_t> path) {
     Object* object = parent;
-    for (std::size_t index : path)
-        object = object ? object->childAt(index) : nullptr;
+    for (std::size_t index : path) object = object ? object->childAt(index) : nullptr;
     return object;
 }
 
 void setShown(Object* object, bool shown) {
-    if (object)
-        object->setActive(shown);
+    if (object) object->setActive(shown);
 }
 
 template <class W>
 void setShown(W* widget, bool shown) {
-    if (widget)
-        widget->object().setActive(shown);
+    if (widget) widget->object().setActive(shown);
 }
 
 std::string progressText() {
     return Main::valorOVacio("textLoading") + " ...";
+}
+
+void showBar(Object* inicio, Object* pausa, Object* parar, bool play, bool pause, bool stop) {
+    inicio->setActive(play);
+    pausa->setActive(pause);
+    parar->setActive(stop);
 }
 
 void showProgress(const shell::LoadingPanelParts& panel) {
@@ -79,10 +81,8 @@ bool isVideoSiteLink(const std::string& item) {
 std::string webExtension(const std::string& item) {
     const std::size_t dot = item.rfind('.');
     const std::size_t slash = item.rfind('/');
-    if (dot == std::string::npos || dot + 1 == item.size())
-        return {};
-    if (slash != std::string::npos && dot < slash)
-        return {};
+    if (dot == std::string::npos || dot + 1 == item.size()) return {};
+    if (slash != std::string::npos && dot < slash) return {};
     return item.substr(dot);
 }
 
@@ -92,8 +92,7 @@ std::string modelIdentifier(const std::string& url) {
 
 std::string modelFileName(const std::string& poiName, const std::string& url) {
     std::string name = poiName + "-" + lastPiece(url, '/');
-    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back())))
-        name.pop_back();
+    while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
     return files::plainFileName(name);
 }
 
@@ -103,21 +102,17 @@ void ContentPlayer::initialisePlayer() {
     loadingImage = componentAt<ui::Image>(LoadingPanel, {0});
     loadingText = componentAt<ui::Text>(LoadingPanel, {1});
     closeLoadingImage = componentAt<ui::Image>(LoadingPanel, {2});
-    if (!loadingImage || !loadingText || !closeLoadingImage)
-        missing("LoadingPanel");
+    if (!loadingImage || !loadingText || !closeLoadingImage) missing("LoadingPanel");
     textContent = componentAt<ui::Text>(ScrollAreaText, {0, 1});
-    if (!textContent)
-        missing("ScrollAreaText");
+    if (!textContent) missing("ScrollAreaText");
     youtubePlayer =
         videoSitePlayerObject ? videoSitePlayerObject->component<media::VideoSitePlayer>() : nullptr;
-    if (!youtubePlayer)
-        missing("VideoSitePlayer");
+    if (!youtubePlayer) missing("VideoSitePlayer");
 
     Object* const bar[] = {
         botonInicio = objectAt(PlayOptions, {0, 0}), botonPausa = objectAt(PlayOptions, {0, 1}),
         botonParar = objectAt(PlayOptions, {0, 2}), botonCerrar = objectAt(PlayOptions, {0, 3})};
-    if (std::find(std::begin(bar), std::end(bar), nullptr) != std::end(bar))
-        missing("PlayOptions");
+    if (std::find(std::begin(bar), std::end(bar), nullptr) != std::end(bar)) missing("PlayOptions");
     botonPlay = botonInicio ? botonInicio->component<ui::Button>() : nullptr;
     botonPause = botonPausa ? botonPausa->component<ui::Button>() : nullptr;
     botonStop = botonParar ? botonParar->component<ui::Button>() : nullptr;
@@ -137,8 +132,7 @@ void ContentPlayer::initialisePlayer() {
     rotarX = componentAt<ui::Slider>(ModelOptions, {2, 0});
     rotarY = componentAt<ui::Slider>(ModelOptions, {2, 1});
     rotarZ = componentAt<ui::Slider>(ModelOptions, {2, 2});
-    if (!escalarX || !escalarY || !escalarZ || !rotarX || !rotarY || !rotarZ)
-        missing("ModelOptions");
+    if (!escalarX || !escalarY || !escalarZ || !rotarX || !rotarY || !rotarZ) missing("ModelOptions");
 
     startRoutine(obtenerCredencialesSketchfab());
 }
@@ -146,29 +140,24 @@ void ContentPlayer::initialisePlayer() {
 // The menu -----------------------------------------------------------------------------------------------
 
 void ContentPlayer::cargarContenidos(const std::string& poiName) {
-    if (host_.resetBeforeMenu)
-        reiniciarContenidos();
+    if (host_.resetBeforeMenu) reiniciarContenidos();
     MenuOptions->setActive(true);
     Object& buttons = MenuOptions->child(0);
-    for (std::size_t i = 0; i < kContentTypes.size(); ++i)
-        buttons.child(i).setActive(false);
+    for (std::size_t i = 0; i < kContentTypes.size(); ++i) buttons.child(i).setActive(false);
     buttons.child(kCloseButton).setActive(true);
     ui::Button& close = *buttons.child(kCloseButton).component<ui::Button>();
     if (!contents) {
         PlayOptions->setActive(false);
         // A first hand-over without contents still lets the menu be closed.
-        if (close.onClick.addedCount() == 0)
-            bindMenuButton(close, [this] { hacerNuevoReconocimiento(); });
+        if (close.onClick.addedCount() == 0) bindMenuButton(close, [this] { hacerNuevoReconocimiento(); });
         afterMenuBuilt();
         return;
     }
-    if (host_.logHasContents)
-        engine().log().info("si tiene contenidos");
+    if (host_.logHasContents) engine().log().info("si tiene contenidos");
     for (std::size_t i = 0; i < kContentTypes.size(); ++i) {
         const ContentType& type = kContentTypes[i];
         const std::vector<std::string>* list = &(this->*type.items);
-        if (list->empty())
-            continue;
+        if (list->empty()) continue;
         buttons.child(i).setActive(true);
         bindMenuButton(*buttons.child(i).component<ui::Button>(),
                        [this, list, word = std::string(type.word), poiName] {
@@ -234,8 +223,7 @@ engine::Routine ContentPlayer::consultarDescripcionContenidos(
     log.info(host_.labelledQueryLog ? "nombre punto:" + name : name);
     log.info(host_.labelledQueryLog ? "tipo contenido:" + tipoContenido : tipoContenido);
     const auto request = services().http->post(Main::dominio + "/RidezSQL.php", form);
-    while (!request->done())
-        co_await engine::nextFrame();
+    while (!request->done()) co_await engine::nextFrame();
     if (request->failed()) {
         log.info(request->error());
         co_return;
@@ -245,8 +233,7 @@ engine::Routine ContentPlayer::consultarDescripcionContenidos(
         log.info("Se descarta la respuesta de una consulta anterior de " + tipoContenido);
         co_return;
     }
-    if (host_.labelledQueryLog)
-        log.info(request->text());
+    if (host_.labelledQueryLog) log.info(request->text());
     fillDropdown(tipoContenido, request->text(), std::move(tipoContenidos), contenidos, nombrePunto);
 }
 
@@ -262,8 +249,7 @@ void ContentPlayer::fillDropdown(const std::string& tipoContenido, const std::st
             std::string_view(reply).substr(start, bar == std::string::npos ? bar : bar - start);
         log.info(part);
         descripciones.emplace_back(part);
-        if (bar == std::string::npos)
-            break;
+        if (bar == std::string::npos) break;
         start = bar + 1;
     }
     log.info(std::to_string(descripciones.size()));
@@ -283,11 +269,9 @@ engine::Routine ContentPlayer::reproducirContenidos(std::string tipoContenido,
     auto& log = engine().log();
     pausarContenidos();
     const int value = DropdownElementos->value();
-    if (value == 0)
-        co_return;
+    if (value == 0) co_return;
     const auto index = static_cast<std::size_t>(value - 1);
-    if (index >= contenidos->size())
-        co_return;
+    if (index >= contenidos->size()) co_return;
     const std::string item = (*contenidos)[index];
     log.info("url del contenido:" + item);
 
@@ -415,8 +399,7 @@ void ContentPlayer::openPdf(const std::string& item) {
 }
 
 void ContentPlayer::showModelServiceModel(const std::string& item) {
-    if (host_.logModelServiceUrl)
-        engine().log().info(item);
+    if (host_.logModelServiceUrl) engine().log().info(item);
     validarCredencialesSketchfab(modelIdentifier(item));
     wireModelBar();
 }
@@ -426,8 +409,7 @@ void ContentPlayer::saveModel(const std::string& item, const std::string& poiNam
     const auto folder = services().privateDataFolder;
     const auto path = folder / modelFileName(poiName, item);
     auto error = files::ensureFolder(folder);
-    if (!error)
-        error = files::writeFileReplacing(path, bytes);
+    if (!error) error = files::writeFileReplacing(path, bytes);
     if (error) {
         engine().log().info("No se pudo guardar el modelo: " + *error);
         showLoadingFailure("No se pudo guardar el modelo: " + *error);
@@ -458,8 +440,7 @@ void ContentPlayer::wireModelBar() {
 }
 
 void ContentPlayer::mostrarOcultarSliders(const std::string& opcion) {
-    if (opcion != "escalar" && opcion != "rotar")
-        return;
+    if (opcion != "escalar" && opcion != "rotar") return;
     setShown(SliderEscalarModelo, opcion == "escalar");
     setShown(SliderRotarModelo, opcion == "rotar");
 }
@@ -467,18 +448,15 @@ void ContentPlayer::mostrarOcultarSliders(const std::string& opcion) {
 // The stop and the player bar ----------------------------------------------------------------------------
 
 void ContentPlayer::pausarContenidos() {
-    if (audio->clip())
-        audio->setClip(nullptr);
+    if (audio->clip()) audio->setClip(nullptr);
     imageGPS->color = ui::Color{1, 1, 1, 1};
     imageGPS->texture = whiteTexture;
     youtubePlayer->stop();
     youtubePlayer->videoPlayer->stop();
     setShown(DropdownAnimaciones, false);
-    for (const auto& child : model3d->children())
-        child->destroy();
+    for (const auto& child : model3d->children()) child->destroy();
     for (const auto& child : ARCamera->children())
-        if (child->name() != "PositionFor2D" && child->name() != "VideoBackground")
-            child->destroy();
+        if (child->name() != "PositionFor2D" && child->name() != "VideoBackground") child->destroy();
     loadingText->setText("");
     textContent->setText("");
     ScrollAreaText->setActive(false);
@@ -491,9 +469,7 @@ void ContentPlayer::pausarContenidos() {
 }
 
 void ContentPlayer::showBarButtons(bool play, bool pause, bool stop) {
-    botonInicio->setActive(play);
-    botonPausa->setActive(pause);
-    botonParar->setActive(stop);
+    showBar(botonInicio, botonPausa, botonParar, play, pause, stop);
 }
 
 void ContentPlayer::prepareAudioBar() {
@@ -528,37 +504,32 @@ void ContentPlayer::prepareVideoBar(bool youtube, const std::string& url) {
 }
 
 void ContentPlayer::iniciarAudio(media::AudioSource* source, Object* pausa, Object* inicio, Object* parar) {
-    if (source->isPlaying() || !source->activeAndEnabled())
-        return;
+    if (source->isPlaying() || !source->activeAndEnabled()) return;
     source->play();
-    inicio->setActive(false);
-    pausa->setActive(true);
-    parar->setActive(true);
+    showBar(inicio, pausa, parar, false, true, true);
 }
 
 void ContentPlayer::pausarAudio(media::AudioSource* source, Object* pausa, Object* inicio, Object* parar) {
-    if (!source->isPlaying())
-        return;
+    if (!source->isPlaying()) return;
     source->pause();
-    inicio->setActive(true);
-    pausa->setActive(false);
-    parar->setActive(true);
+    showBar(inicio, pausa, parar, true, false, true);
 }
 
 void ContentPlayer::pararAudio(media::AudioSource* source, Object* pausa, Object* inicio, Object* parar) {
     source->stop();
-    inicio->setActive(true);
-    pausa->setActive(false);
-    parar->setActive(false);
+    showBar(inicio, pausa, parar, true, false, false);
+}
+
+void ContentPlayer::showVideoTexture() {
+    imageGPS->object().setActive(true);
+    imageGPS->texture = YoutubeTexture;
 }
 
 void ContentPlayer::iniciarVideo(media::VideoSitePlayer* video, Object* pausa, Object* inicio, Object* parar,
                                  bool youtube, const std::string& url) {
-    imageGPS->object().setActive(true);
-    imageGPS->texture = YoutubeTexture;
+    showVideoTexture();
     if (youtube) {
-        if (host_.videoSiteDebug)
-            video->debug = true;
+        if (host_.videoSiteDebug) video->debug = true;
         video->play();
     } else if (host_.plainVideoOnPlay) {
         // One registration at a time: ErrorVideo removes it when it reports.
@@ -571,35 +542,27 @@ void ContentPlayer::iniciarVideo(media::VideoSitePlayer* video, Object* pausa, O
     } else {
         video->videoPlayer->play();
     }
-    inicio->setActive(false);
-    pausa->setActive(true);
-    parar->setActive(true);
+    showBar(inicio, pausa, parar, false, true, true);
 }
 
 void ContentPlayer::pausarVideo(media::VideoSitePlayer* video, Object* pausa, Object* inicio, Object* parar,
                                 bool youtube) {
-    imageGPS->object().setActive(true);
-    imageGPS->texture = YoutubeTexture;
+    showVideoTexture();
     if (youtube)
         video->pause();
     else
         video->videoPlayer->pause();
-    inicio->setActive(true);
-    pausa->setActive(false);
-    parar->setActive(true);
+    showBar(inicio, pausa, parar, true, false, true);
 }
 
 void ContentPlayer::pararVideo(media::VideoSitePlayer* video, Object* pausa, Object* inicio, Object* parar,
                                bool youtube) {
-    imageGPS->object().setActive(true);
-    imageGPS->texture = YoutubeTexture;
+    showVideoTexture();
     if (youtube)
         video->stop();
     else
         video->videoPlayer->stop();
-    inicio->setActive(true);
-    pausa->setActive(false);
-    parar->setActive(false);
+    showBar(inicio, pausa, parar, true, false, false);
 }
 
 void ContentPlayer::DownloadVideo(const std::string& url, media::VideoPlayer* source) {
@@ -628,15 +591,13 @@ engine::Routine ContentPlayer::obtenerCredencialesSketchfab() {
     form.add("obtenerCredencialesSketchfab", "credenciales");
     form.add("email", settings.modelServiceAccount);
     const auto request = services().http->post(Main::dominio + "/RidezSQL.php", form);
-    while (!request->done())
-        co_await engine::nextFrame();
+    while (!request->done()) co_await engine::nextFrame();
     if (request->failed()) {
         engine().log().info(request->error());
         co_return;
     }
     const std::string& reply = request->text();
-    if (reply == "no existe")
-        co_return;
+    if (reply == "no existe") co_return;
     const auto parts = text::split(reply, '|');
     sketchfabEmail = parts[0];
     sketchfabPassword = parts.size() > 1 ? parts[1] : std::string{};

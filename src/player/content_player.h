@@ -147,6 +147,7 @@ class ContentPlayer : public engine::Component, public ItemLists {
     void prepareAudioBar();
     void prepareVideoBar(bool youtube, const std::string& url);
     void showBarButtons(bool play, bool pause, bool stop);
+    void showVideoTexture();
     void wireModelBar();
     void showLoadingFailure(const std::string& error);
     void fillDropdown(const std::string& tipoContenido, const std::string& reply,

@@ -5,22 +5,22 @@
 
 namespace shell {
 
-engine::Routine runPanelRequest(engine::Component* owner, PanelRequest spec) {
+engine::Routine runPanelRequest(engine::Component* owner, PanelRequest job) {
     engine::Engine& engine = owner->engine();
-    spec.panel.panel->setActive(false);
-    const auto request = engine.services().http->post(spec.url, spec.form);
-    spec.panel.wait();
+    job.panel.panel->setActive(false);
+    const auto request = engine.services().http->post(job.url, job.form);
+    job.panel.wait();
     while (!request->done()) {
         co_await engine::nextFrame();
-        spec.panel.turnSpinner(engine.time().deltaTime);
-        spec.panel.setLabel(spec.progressText());
+        job.panel.turnSpinner(engine.time().deltaTime);
+        job.panel.setLabel(job.progressText());
     }
     if (request->failed()) {
-        engine.log().error(spec.failureLogPrefix + request->error());
-        spec.panel.showMessage(request->error());
+        engine.log().error(job.failureLogPrefix + request->error());
+        job.panel.showMessage(request->error());
         co_return;
     }
-    spec.outcome(request->text());
+    job.outcome(request->text());
 }
 
 std::string itemsOnLines(const std::vector<std::string>& items) {
