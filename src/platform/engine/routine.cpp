@@ -37,27 +37,24 @@ void Scheduler::start(Routine routine, Component* owner) {
 void Scheduler::beginFrame(std::uint64_t frame, double time) {
     frame_ = frame;
     time_ = time;
+    nextFrame_.insert(nextFrame_.end(), arrivals_.begin(), arrivals_.end());
+    arrivals_.clear();
 }
 
-void Scheduler::resume(Routine::Handle handle) {
-    auto& promise = handle.promise();
-    promise.running = true;
-    ++running_;
+inline void Scheduler::resume(Routine::Handle handle) {
     handle.resume();
-    --running_;
-    promise.running = false;
-    promise.suspendedInFrame = frame_;
     file(handle);
 }
 
-void Scheduler::file(Routine::Handle handle) {
-    const auto& promise = handle.promise();
+inline void Scheduler::file(Routine::Handle handle) {
+    auto& promise = handle.promise();
     if (promise.ended || promise.exception || handle.done()) {
         finish(handle);
         return;
     }
     switch (promise.wait) {
         case WaitKind::Seconds:
+            promise.suspendedInFrame = frame_;
             timed_.push_back(handle);
             break;
         case WaitKind::EndOfFrame:
@@ -65,12 +62,13 @@ void Scheduler::file(Routine::Handle handle) {
             break;
         case WaitKind::NextFrame:
         case WaitKind::None:
-            nextFrame_.push_back(handle);
+            // Outside a pass the frame's pass is still to come: the routine waits for the next frame.
+            (passIndex_ == kNoPass ? arrivals_ : nextFrame_).push_back(handle);
             break;
     }
 }
 
-void Scheduler::finish(Routine::Handle handle) {
+[[gnu::noinline]] void Scheduler::finish(Routine::Handle handle) {
     auto& promise = handle.promise();
     if (promise.exception) reportException(handle);
     if (!promise.ended && promise.owner) promise.owner->routineCount_--;
@@ -95,22 +93,20 @@ template <class Due>
 void Scheduler::runPass(Queue& queue, Due due) {
     pass_.clear();
     pass_.swap(queue);
-    for (std::size_t i = 0; i < pass_.size(); ++i) {
-        const Routine::Handle handle = pass_[i];
+    for (passIndex_ = 0; passIndex_ < pass_.size(); ++passIndex_) {
+        const Routine::Handle handle = pass_[passIndex_];
         if (!handle) continue;
-        // The slot keeps the routine while it executes, so that ending its owner finds it.
         if (due(handle.promise()))
             resume(handle);
         else
             queue.push_back(handle);
-        pass_[i] = {};
     }
+    passIndex_ = kNoPass;
     pass_.clear();
 }
 
 void Scheduler::resumeFrame() {
-    // A routine that suspended during this frame, before the pass, waits for the next one.
-    runPass(nextFrame_, [this](const Routine::promise_type& p) { return p.suspendedInFrame < frame_; });
+    runPass(nextFrame_, [](const Routine::promise_type&) { return true; });
     runPass(timed_, [this](const Routine::promise_type& p) {
         return p.suspendedInFrame < frame_ && p.wakeAt <= time_;
     });
@@ -121,15 +117,16 @@ void Scheduler::resumeEndOfFrame() {
 }
 
 // Empties the slots of the owner's routines; a routine executing now ends when it next suspends.
-bool Scheduler::endIn(Queue& queue, const Component* owner) {
+bool Scheduler::endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore) {
     bool emptied = false;
-    for (Routine::Handle& handle : queue) {
+    for (std::size_t i = from; i < queue.size(); ++i) {
+        Routine::Handle& handle = queue[i];
         if (!handle) continue;
         auto& promise = handle.promise();
         if (promise.owner != owner || promise.ended) continue;
         promise.owner->routineCount_--;
         promise.ended = true;
-        if (promise.running) continue;
+        if (i < executingBefore) continue;
         --live_;
         handle.destroy();
         handle = {};
@@ -139,14 +136,16 @@ bool Scheduler::endIn(Queue& queue, const Component* owner) {
 }
 
 void Scheduler::endRoutinesOf(const Component* owner) {
-    for (Queue* queue : {&nextFrame_, &timed_, &endOfFrame_})
-        if (endIn(*queue, owner)) std::erase(*queue, Routine::Handle{});
-    endIn(pass_, owner);
-    endIn(starting_, owner);
+    for (Queue* queue : {&nextFrame_, &arrivals_, &timed_, &endOfFrame_})
+        if (endIn(*queue, owner, 0, 0)) std::erase(*queue, Routine::Handle{});
+    // In the pass, the slots before the current one are done with and the current one is executing;
+    // every routine running its first step is executing too.
+    if (passIndex_ != kNoPass) endIn(pass_, owner, passIndex_, passIndex_ + 1);
+    endIn(starting_, owner, 0, SIZE_MAX);
 }
 
 void Scheduler::endAll() {
-    for (Queue* queue : {&nextFrame_, &timed_, &endOfFrame_, &pass_}) {
+    for (Queue* queue : {&nextFrame_, &arrivals_, &timed_, &endOfFrame_, &pass_}) {
         for (Routine::Handle handle : *queue) {
             if (!handle) continue;
             auto& promise = handle.promise();

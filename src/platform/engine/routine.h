@@ -22,9 +22,8 @@ class Routine {
         double wakeAt = 0;
         Scheduler* scheduler = nullptr;
         Component* owner = nullptr;
-        std::uint64_t suspendedInFrame = 0;
-        bool ended = false;    // its owner went; it is destroyed as soon as it is not executing
-        bool running = false;  // executing now
+        std::uint64_t suspendedInFrame = 0;  // for a wait of seconds
+        bool ended = false;                  // its owner went; it is destroyed as soon as it is not executing
         std::exception_ptr exception;
 
         Routine get_return_object() {
@@ -113,17 +112,22 @@ class Scheduler {
     // Runs the routines of `queue` that are due; the others go back to it.
     template <class Due>
     void runPass(Queue& queue, Due due);
-    bool endIn(Queue& queue, const Component* owner);
+    // Ends the owner's routines of `queue` from position `from` on; those before `executingBefore` are
+    // executing and end when they next suspend.
+    bool endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore);
+
+    static constexpr std::size_t kNoPass = SIZE_MAX;
 
     Queue nextFrame_;
+    Queue arrivals_;  // waiting for the next frame since before this frame's pass
     Queue timed_;
     Queue endOfFrame_;
-    Queue pass_;      // the queue being run; slots of routines ended meanwhile are emptied
+    Queue pass_;      // the queue being run; slots of routines ended ahead of the pass are emptied
     Queue starting_;  // routines running their first step, innermost last
     std::uint64_t frame_ = 0;
     double time_ = 0;
     std::size_t live_ = 0;
-    int running_ = 0;  // routines executing now, nested through start()
+    std::size_t passIndex_ = kNoPass;  // the slot of the pass executing now
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@ constexpr double kFrame = 1.0 / 30.0;
 
 // Records its lifecycle calls into a shared journal, so the journal outlives the component.
 class Probe : public Component {
-public:
+  public:
     explicit Probe(std::shared_ptr<std::vector<std::string>> journal) : journal_(std::move(journal)) {}
 
     void awake() override { journal_->push_back(object().name() + ":awake"); }
@@ -45,17 +45,25 @@ public:
         co_await nextFrame();
         ++*after;
     }
+    Routine switchOffOnSecondFrame(Object* other) {
+        co_await nextFrame();
+        other->setActive(false);
+    }
+    Routine startAnotherOnSecondFrame(std::shared_ptr<int> counter) {
+        co_await nextFrame();
+        startRoutine(countFrames(counter));
+    }
     Routine failOnSecondFrame() {
         co_await nextFrame();
         throw std::runtime_error("boom");
     }
 
-private:
+  private:
     std::shared_ptr<std::vector<std::string>> journal_;
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     EngineTest() : engine_(Services{}), journal_(std::make_shared<std::vector<std::string>>()) {
         engine_.log().addSink(sink_);
         engine_.registerScene("First", [this](Scene& scene) {
@@ -66,7 +74,8 @@ protected:
             hidden.setActive(false);
             hidden.addComponent<Probe>(journal_);
         });
-        engine_.registerScene("Second", [this](Scene& scene) { scene.addObject("Other").addComponent<Probe>(journal_); });
+        engine_.registerScene(
+            "Second", [this](Scene& scene) { scene.addObject("Other").addComponent<Probe>(journal_); });
         engine_.loadSceneNow("First");
     }
 
@@ -93,12 +102,14 @@ TEST_F(EngineTest, AwakesAfterBuildStartsOnceAndUpdatesOnlyActiveComponents) {
     EXPECT_EQ(*journal_, (std::vector<std::string>{"Canvas:awake"}));
     engine_.tick(kFrame);
     engine_.tick(kFrame);
-    EXPECT_EQ(*journal_, (std::vector<std::string>{"Canvas:awake", "Canvas:start", "Canvas:update", "Canvas:update"}));
+    EXPECT_EQ(*journal_,
+              (std::vector<std::string>{"Canvas:awake", "Canvas:start", "Canvas:update", "Canvas:update"}));
 
     journal_->clear();
     engine_.activeScene()->find("Canvas/Hidden")->setActive(true);
     engine_.tick(kFrame);
-    EXPECT_EQ(*journal_, (std::vector<std::string>{"Hidden:awake", "Hidden:start", "Canvas:update", "Hidden:update"}));
+    EXPECT_EQ(*journal_,
+              (std::vector<std::string>{"Hidden:awake", "Hidden:start", "Canvas:update", "Hidden:update"}));
 }
 
 TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -166,6 +177,29 @@ TEST_F(EngineTest, RoutineThatSwitchesItsOwnerOffEndsAtItsNextWait) {
     for (int i = 0; i < 3; ++i) engine_.tick(kFrame);
     EXPECT_EQ(*after, 1);
     EXPECT_EQ(engine_.scheduler().size(), 0u);
+}
+
+TEST_F(EngineTest, ARoutineEndedByAnEarlierOneInTheSameFrameDoesNotRun) {
+    Object& hidden = *engine_.activeScene()->find("Canvas/Hidden");
+    hidden.setActive(true);
+    Probe& other = *hidden.component<Probe>();
+    auto counter = std::make_shared<int>(0);
+    probe().startRoutine(probe().switchOffOnSecondFrame(&hidden));
+    other.startRoutine(other.countFrames(counter));
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 1);
+    EXPECT_EQ(other.routineCount(), 0u);
+    EXPECT_EQ(engine_.scheduler().size(), 0u);
+}
+
+TEST_F(EngineTest, ARoutineStartedByAnotherWaitsForTheNextFrame) {
+    auto counter = std::make_shared<int>(0);
+    probe().startRoutine(probe().startAnotherOnSecondFrame(counter));
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 1);
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 2);
+    EXPECT_EQ(probe().routineCount(), 1u);
 }
 
 TEST_F(EngineTest, DestroyAndSceneUnloadEndRoutinesBeforeTheirOwnerGoes) {
