@@ -3,9 +3,7 @@
 #include "platform/browser/in_app_browser.h"
 #include "platform/net/http_client.h"
 #include "platform/recognition/cloud_recognition.h"
-#include "platform/recognition/cloud_recognition.h"
 #include "player/content_player.h"
-#include "recognition/scene.h"
 #include "recognition/scene.h"
 #include "shell/main.h"
 #include "shell/scene.h"
@@ -22,7 +20,6 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     engine::Services services;
     services.http = std::make_unique<net::CurlHttpClient>(http);
     services.browser = std::make_unique<browser::InAppBrowser>();
-    services.camera = std::make_unique<reco::CameraDevice>();
     services.camera = std::make_unique<reco::CameraDevice>();
     services.privateDataFolder = settings.privateDataFolder;
     services.appDataFolder = settings.appDataFolder;
