@@ -15,11 +15,13 @@
 #include "app/app.h"
 #include "app/console.h"
 #include "app/driver.h"
+#include "app/screen_commands.h"
 #include "platform/net/http_client.h"
 #include "ratio.h"
 #include "shell/scene.h"
 #include "standin_server.h"
 #include "support/app_harness.h"
+#include "support/demo_tour.h"
 
 namespace {
 
@@ -71,13 +73,14 @@ long playTour() {
     auto engine = app::createEngine(settingsIn(folder.path()));
     std::ostringstream transcript;
     app::Driver driver(*engine, transcript, {.fixedFrameTime = 1.0 / 30});
+    app::addScreenCommands(driver);
     engine->loadSceneNow(shell::kLoginScene);
     driver.frame();
-    std::ifstream tour(kSourceDir / "data" / "demo" / "tour.script");
-    if (!tour) throw std::runtime_error("cannot read data/demo/tour.script");
+    std::istringstream tour(testsupport::demoTourFor(base(), folder.path() / "targets"));
     app::runConsole(driver, tour, app::ConsoleMode::Echo);
-    if (engine->activeScene()->name() != shell::kMenuScene)
-        throw std::runtime_error("the tour did not reach the menu");
+    if (engine->activeScene()->name() != shell::kRecognitionScene ||
+        transcript.str().find("error") != std::string::npos)
+        throw std::runtime_error("the tour did not run to its end without errors");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;

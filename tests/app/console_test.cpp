@@ -3,13 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "app/console.h"
 #include "app_fixture.h"
 
 #include "standin_server.h"
+#include "support/demo_tour.h"
 
 namespace app::testing {
 namespace {
@@ -78,24 +78,6 @@ TEST(FrontEndTest, RefusesBadSettingsAndAnUnreadableScript) {
     }
 }
 
-// The tour as run.sh plays it: the demo targets' metadata texts name this server's media.
-std::string tourForServer(const std::string& base, const std::filesystem::path& targets) {
-    std::filesystem::create_directories(targets);
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/targets")) {
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        std::ofstream(targets / entry.path().filename())
-            << std::regex_replace(text.str(), std::regex("\\{base\\}"), base);
-    }
-    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/tour.script");
-    std::stringstream script;
-    script << tour.rdbuf();
-    return std::regex_replace(script.str(), std::regex("build/default/run-data/targets/"),
-                              targets.string() + "/");
-}
-
 TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     standin::StandinServer standin({.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"});
     standin.start();
@@ -107,7 +89,7 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     });
     app.load(shell::kLoginScene);
     app.frame();
-    std::istringstream tour(tourForServer(base, app.dataFolder() / "targets"));
+    std::istringstream tour(testsupport::demoTourFor(base, app.dataFolder() / "targets"));
     runConsole(app.driver(), tour, ConsoleMode::Echo);
     const std::string transcript = app.takeOutput();
     for (const std::string& line : std::vector<std::string>{
