@@ -15,6 +15,7 @@
 #include "platform/text/strings.h"
 #include "shell/loading_panel.h"
 #include "shell/main.h"
+#include "shell/web_api.h"
 
 namespace player {
 namespace {
@@ -216,13 +217,10 @@ engine::Routine ContentPlayer::consultarDescripcionContenidos(
     const std::uint64_t query = latestQuery_;
     descripciones.clear();
     const std::string name = host_.shortenNameInQuery ? text::dropLastUtf8Char(nombrePunto) : nombrePunto;
-    net::Form form;
-    form.add("obtenerDescripcionContenidosNombre", "consulta");
-    form.add("name", name);
-    form.add("tipo", tipoContenido);
+    const shell::api::Command command = shell::api::descriptions(name, tipoContenido);
     log.info(host_.labelledQueryLog ? "nombre punto:" + name : name);
     log.info(host_.labelledQueryLog ? "tipo contenido:" + tipoContenido : tipoContenido);
-    const auto request = services().http->post(Main::dominio + "/RidezSQL.php", form);
+    const auto request = services().http->post(command.url(), command.form);
     while (!request->done()) co_await engine::nextFrame();
     if (request->failed()) {
         log.info(request->error());
@@ -587,10 +585,8 @@ void ContentPlayer::ErrorVideo(media::VideoPlayer& source, const std::string& me
 // The 3D-model service account ---------------------------------------------------------------------------
 
 engine::Routine ContentPlayer::obtenerCredencialesSketchfab() {
-    net::Form form;
-    form.add("obtenerCredencialesSketchfab", "credenciales");
-    form.add("email", settings.modelServiceAccount);
-    const auto request = services().http->post(Main::dominio + "/RidezSQL.php", form);
+    const shell::api::Command command = shell::api::modelServiceAccount(settings.modelServiceAccount);
+    const auto request = services().http->post(command.url(), command.form);
     while (!request->done()) co_await engine::nextFrame();
     if (request->failed()) {
         engine().log().info(request->error());

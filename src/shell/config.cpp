@@ -46,12 +46,13 @@ bool isLoopbackHost(std::string_view host) {
 std::optional<std::string> checkBaseUrl(std::string_view setting, std::string_view url) {
     const std::string lower = lowered(url);
     const std::string name(setting);
-    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0) return std::nullopt;
+    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0)
+        return std::nullopt;
     if (lower.starts_with("http://")) {
         const std::string_view host = hostOf(std::string_view(url).substr(7));
         if (isLoopbackHost(host)) return std::nullopt;
-        return "The setting \"" + name + "\" must be an https URL (plain http is allowed only on a loopback host): " +
-               std::string(url);
+        return "The setting \"" + name +
+               "\" must be an https URL (plain http is allowed only on a loopback host): " + std::string(url);
     }
     return "The setting \"" + name + "\" is not an https URL: " + std::string(url);
 }

@@ -24,7 +24,8 @@ void LoadingPanelParts::wait() const {
 
 void LoadingPanelParts::turnSpinner(double deltaTime) const {
     if (spinner)
-        spinner->object().transform().rotate({0, 0, 1}, kSpinnerDegreesPerSecond * static_cast<float>(deltaTime));
+        spinner->object().transform().rotate({0, 0, 1},
+                                             kSpinnerDegreesPerSecond * static_cast<float>(deltaTime));
 }
 
 void LoadingPanelParts::setLabel(std::string text) const {
@@ -38,6 +39,8 @@ void LoadingPanelParts::showMessage(std::string message) const {
     setLabel(std::move(message));
 }
 
-void LoadingPanelParts::hide() const { panel->setActive(false); }
+void LoadingPanelParts::hide() const {
+    panel->setActive(false);
+}
 
 }  // namespace shell

@@ -12,30 +12,22 @@ void Login::loginUser() {
     const std::string password = PasswordInput->text();
     const LoadingPanelParts panel = LoadingPanelParts::find(*LoadingPanel);
     panel.setLabel(Main::valorOVacio("textLoading"));
-    const std::string uri = Main::dominio + "/server.php";
     if (text::trim(email).empty() || text::trim(password).empty()) {
         panel.showMessage(Main::valorOVacio("errorFieldLogin"));
         return;
     }
-    net::Form www;
-    www.add("email", email);
-    www.add("password", password);
-    www.add("login_user", "login");
-    www.add("lang", Web::SystemLanguage);
-    startRoutine(createRequest(std::move(www), uri, panel, email));
+    startRoutine(createRequest(api::login(email, password, Web::SystemLanguage), panel, email));
 }
 
-engine::Routine Login::createRequest(net::Form www, std::string uri, LoadingPanelParts panel, std::string email) {
-    return runPanelRequest(this, PanelRequest{
-                                     .url = std::move(uri),
-                                     .form = std::move(www),
-                                     .panel = panel,
-                                     .progressText = [] { return std::string("Iniciando sesión ..."); },
-                                     .failureLogPrefix = kLoginFailureLogPrefix,
-                                     .outcome = [this, panel, email](const std::string& reply) {
-                                         onReply(reply, panel, email);
-                                     },
-                                 });
+engine::Routine Login::createRequest(api::Command www, LoadingPanelParts panel, std::string email) {
+    return runPanelRequest(
+        this, PanelRequest{
+                  .command = std::move(www),
+                  .panel = panel,
+                  .progressText = [] { return std::string("Iniciando sesión ..."); },
+                  .failureLogPrefix = kLoginFailureLogPrefix,
+                  .outcome = [this, panel, email](const std::string& reply) { onReply(reply, panel, email); },
+              });
 }
 
 void Login::onReply(const std::string& reply, const LoadingPanelParts& panel, const std::string& email) {

@@ -122,7 +122,8 @@ void Main::agregarIdiomas(int index) {
         languageDropdown->captionText->setText(valorOVacio(kLanguages[index].optionKey));
 }
 
-void Main::traducirElementos(const std::vector<std::string>& llaves, const std::vector<ui::Text*>& elementos) {
+void Main::traducirElementos(const std::vector<std::string>& llaves,
+                             const std::vector<ui::Text*>& elementos) {
     for (std::size_t i = 0; i < llaves.size() && i < elementos.size(); ++i) {
         const auto found = mensajes.find(llaves[i]);
         if (found != mensajes.end() && elementos[i]) elementos[i]->setText(found->second);

@@ -22,7 +22,7 @@ struct Web {
 
 // The app-wide configuration and the login screen's language selector.
 class Main : public engine::Component {
-public:
+  public:
     static std::string dominio;          // web API base URL
     static std::string dominioArchivos;  // asset base URL, ending in "/uploads"
     static std::string webSite;          // the product's web site
@@ -42,15 +42,16 @@ public:
     void ObtenerMensajes(const std::string& idioma);
     void changeLanguageWords(int index);
     void agregarIdiomas(int index);
-    static void traducirElementos(const std::vector<std::string>& llaves, const std::vector<ui::Text*>& elementos);
+    static void traducirElementos(const std::vector<std::string>& llaves,
+                                  const std::vector<ui::Text*>& elementos);
 
     ui::Dropdown* languageDropdown = nullptr;
 
-protected:
+  protected:
     void awake() override;
     void start() override;
 
-private:
+  private:
     ui::Text* textAt(const char* path) const;
 };
 
@@ -58,6 +59,7 @@ struct Language {
     const char* code;
     const char* optionKey;
 };
-inline constexpr Language kLanguages[] = {{"es", "spanishOption"}, {"en", "englishOption"}, {"cat", "catalanOption"}};
+inline constexpr Language kLanguages[] = {
+    {"es", "spanishOption"}, {"en", "englishOption"}, {"cat", "catalanOption"}};
 
 }  // namespace shell

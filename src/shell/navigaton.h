@@ -8,7 +8,7 @@ namespace shell {
 
 // Opens screens by scene name and the product's web site; attached to the buttons that do so.
 class Navigaton : public engine::Component {
-public:
+  public:
     void LoadScene(const std::string& sceneName);
     void cargarPaginaWeb();
 };

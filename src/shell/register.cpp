@@ -25,7 +25,9 @@ constexpr PanelText kRegisterTexts[] = {
 
 }  // namespace
 
-void Register::start() { translatePanel(scene(), kRegisterTexts); }
+void Register::start() {
+    translatePanel(scene(), kRegisterTexts);
+}
 
 void Register::realizarRegistro() {
     const LoadingPanelParts parts = LoadingPanelParts::find(*LoadingPanel);
@@ -36,17 +38,11 @@ void Register::realizarRegistro() {
 }
 
 engine::Routine Register::RegisterOnClick() {
-    net::Form form;
-    form.add("reg_user", "register");
-    form.add("name", nameField->text());
-    form.add("lastname", lastnameField->text());
-    form.add("email", emailField->text());
-    form.add("password_1", passwordField->text());
-    form.add("password_2", passwordConfirmationField->text());
-    form.add("lang", Web::SystemLanguage);
+    api::Command command =
+        api::registration(nameField->text(), lastnameField->text(), emailField->text(), passwordField->text(),
+                          passwordConfirmationField->text(), Web::SystemLanguage);
     return runPanelRequest(this, PanelRequest{
-                                     .url = Main::dominio + "/server.php",
-                                     .form = std::move(form),
+                                     .command = std::move(command),
                                      .panel = {LoadingPanel, loadingImage, loadingText, closeLoadingImage},
                                      .progressText = [] { return std::string("Registrando ..."); },
                                      .failureLogPrefix = kLoginFailureLogPrefix,
@@ -68,7 +64,7 @@ void Register::onReply(const std::string& reply) {
     const std::string shortened = text::dropLastUtf8Char(reply);
     engine().log().info(shortened);
     panel.showMessage(shortened.find('|') != std::string::npos ? itemsOnLines(text::split(shortened, '|'))
-                                                                : shortened);
+                                                               : shortened);
 }
 
 }  // namespace shell

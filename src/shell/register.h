@@ -8,7 +8,7 @@ namespace shell {
 // The registration panel: sends the five fields as typed and shows the server's outcome. The server
 // owns every rule about the fields.
 class Register : public engine::Component {
-public:
+  public:
     void realizarRegistro();
     engine::Routine RegisterOnClick();
 
@@ -22,10 +22,10 @@ public:
     ui::Text* loadingText = nullptr;
     ui::Image* closeLoadingImage = nullptr;
 
-protected:
+  protected:
     void start() override;
 
-private:
+  private:
     void onReply(const std::string& reply);
 };
 

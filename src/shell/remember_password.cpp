@@ -19,34 +19,29 @@ constexpr PanelText kReminderTexts[] = {
 
 }  // namespace
 
-void RememberPassword::start() { translatePanel(scene(), kReminderTexts); }
+void RememberPassword::start() {
+    translatePanel(scene(), kReminderTexts);
+}
 
 void RememberPassword::rememberPassword() {
     const std::string email = EmailInput->text();
     const LoadingPanelParts panel = LoadingPanelParts::find(*LoadingPanel);
-    const std::string uri = Main::dominio + "/forgot-password.php";
     if (email.empty()) {
         panel.showMessage(Main::valorOVacio("inputfieldEmail"));
         return;
     }
-    net::Form www;
-    www.add("email", email);
-    www.add("lang", Web::SystemLanguage);
-    startRoutine(recordarContraseñaRequest(std::move(www), uri, panel));
+    startRoutine(recordarContraseñaRequest(api::passwordReminder(email, Web::SystemLanguage), panel));
 }
 
-engine::Routine RememberPassword::recordarContraseñaRequest(net::Form www, std::string uri,
-                                                             LoadingPanelParts panel) {
-    return runPanelRequest(this, PanelRequest{
-                                     .url = std::move(uri),
-                                     .form = std::move(www),
-                                     .panel = panel,
-                                     .progressText = [] { return Main::valorOVacio("enviarCorreoPassword"); },
-                                     .failureLogPrefix = "Error de petición: ",
-                                     .outcome = [panel](const std::string& reply) {
-                                         panel.showMessage(reminderOutcome(reply));
-                                     },
-                                 });
+engine::Routine RememberPassword::recordarContraseñaRequest(api::Command www, LoadingPanelParts panel) {
+    return runPanelRequest(
+        this, PanelRequest{
+                  .command = std::move(www),
+                  .panel = panel,
+                  .progressText = [] { return Main::valorOVacio("enviarCorreoPassword"); },
+                  .failureLogPrefix = "Error de petición: ",
+                  .outcome = [panel](const std::string& reply) { panel.showMessage(reminderOutcome(reply)); },
+              });
 }
 
 std::string reminderOutcome(const std::string& reply) {

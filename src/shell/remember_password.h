@@ -3,22 +3,22 @@
 #include <string>
 
 #include "platform/engine/component.h"
-#include "platform/net/form.h"
 #include "platform/ui/widgets.h"
 #include "shell/loading_panel.h"
+#include "shell/web_api.h"
 
 namespace shell {
 
 // The password reminder panel: asks the server to send a reminder to the typed address.
 class RememberPassword : public engine::Component {
-public:
+  public:
     void rememberPassword();
-    engine::Routine recordarContraseñaRequest(net::Form www, std::string uri, LoadingPanelParts panel);
+    engine::Routine recordarContraseñaRequest(api::Command www, LoadingPanelParts panel);
 
     ui::InputField* EmailInput = nullptr;
     engine::Object* LoadingPanel = nullptr;
 
-protected:
+  protected:
     void start() override;
 };
 

@@ -8,7 +8,7 @@ namespace shell {
 engine::Routine runPanelRequest(engine::Component* owner, PanelRequest job) {
     engine::Engine& engine = owner->engine();
     job.panel.panel->setActive(false);
-    const auto request = engine.services().http->post(job.url, job.form);
+    const auto request = engine.services().http->post(job.command.url(), job.command.form);
     job.panel.wait();
     while (!request->done()) {
         co_await engine::nextFrame();

@@ -4,16 +4,15 @@
 #include <string>
 
 #include "platform/engine/component.h"
-#include "platform/net/form.h"
 #include "shell/loading_panel.h"
+#include "shell/web_api.h"
 
 namespace shell {
 
 // A form post that makes the user wait on a loading panel: the panel shows the spinner while the reply
 // is awaited, then either the failure (logged at error level) or the request's own outcome.
 struct PanelRequest {
-    std::string url;
-    net::Form form;
+    api::Command command;
     LoadingPanelParts panel;
     std::function<std::string()> progressText;  // written on every resumption
     std::string failureLogPrefix;

@@ -67,8 +67,9 @@ Object& buildReminderPanel(Object& background) {
     ui::addText(inputs, "Title", "Recordar contraseña");
     RememberPassword& reminder = panel.addComponent<RememberPassword>();
     reminder.EmailInput = &ui::addInputField(inputs, "InputfieldEmail", "Correo electrónico");
-    ui::addButton(inputs, "ButtonForgetPassword", "Enviar")
-        .onClick.bind([&reminder] { reminder.rememberPassword(); });
+    ui::addButton(inputs, "ButtonForgetPassword", "Enviar").onClick.bind([&reminder] {
+        reminder.rememberPassword();
+    });
     reminder.LoadingPanel = &addLoadingPanel(panel);
     return panel;
 }
@@ -131,9 +132,11 @@ void buildPlaceholderScene(engine::Scene& scene, const char* title) {
 void registerShellScenes(engine::Engine& engine) {
     engine.registerScene(kLoginScene, buildLoginScene);
     engine.registerScene(kMenuScene, buildMenuScene);
-    engine.registerScene(kGpsScene, [](engine::Scene& scene) { buildPlaceholderScene(scene, "Explorar con GPS"); });
-    engine.registerScene(kCreatePoiScene,
-                         [](engine::Scene& scene) { buildPlaceholderScene(scene, "Crear punto de interés"); });
+    engine.registerScene(kGpsScene,
+                         [](engine::Scene& scene) { buildPlaceholderScene(scene, "Explorar con GPS"); });
+    engine.registerScene(kCreatePoiScene, [](engine::Scene& scene) {
+        buildPlaceholderScene(scene, "Crear punto de interés");
+    });
 }
 
 }  // namespace shell

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/net/form.h"
+
+// The app's web API: form posts to four scripts under the API base, each naming a command and carrying
+// a few fields in a fixed order.
+namespace shell::api {
+
+inline constexpr const char* kServerScript = "/server.php";
+inline constexpr const char* kForgotPasswordScript = "/forgot-password.php";
+inline constexpr const char* kQueriesScript = "/RidezSQL.php";
+inline constexpr const char* kCreatePoiScript = "/crear-punto-interes-validacion.php";
+
+// The keys under which the JSON replies' bare arrays are read.
+inline constexpr const char* kTagsKey = "tags";
+inline constexpr const char* kGpsKey = "gps";
+inline constexpr const char* kRoutesKey = "rutas";
+inline constexpr const char* kRoutePointsKey = "ordenRutas";
+
+struct Command {
+    std::string path;
+    net::Form form;
+
+    // The API base followed directly by the script's path.
+    std::string url() const;
+};
+
+Command login(const std::string& email, const std::string& password, const std::string& lang);
+Command registration(const std::string& name, const std::string& lastname, const std::string& email,
+                     const std::string& password1, const std::string& password2, const std::string& lang);
+Command passwordReminder(const std::string& email, const std::string& lang);
+Command poiTags(const std::string& lang);
+Command contentTags(const std::string& lang);
+// The creation's first fields; the POI's optional fields follow in the order the server reads them.
+Command createPoi(const std::string& targetname, const std::string& email);
+Command gpsContents();
+Command routes();
+Command routePoints(int routeId);
+Command descriptions(const std::string& name, const std::string& tipo);
+Command modelServiceAccount(const std::string& email);
+
+}  // namespace shell::api
