@@ -41,11 +41,6 @@ fi
 port="$(cat "$work/port")"
 base="http://127.0.0.1:$port"
 
-# The app-private data folder (messages files, downloads) stays in the build tree, beside the demo
-# targets' metadata texts, which name this server's media.
+# The app-private data folder (messages files, downloads) stays in the build tree.
 data_dir="build/default/run-data"
-mkdir -p "$data_dir/targets"
-for target in data/demo/targets/*.txt; do
-    sed "s|{base}|$base|g" "$target" >"$data_dir/targets/$(basename "$target")"
-done
 build/default/src/brivanta --api "$base" --assets "$base/uploads" --data-dir "$data_dir" "$@"

@@ -21,7 +21,6 @@
 #include "shell/scene.h"
 #include "standin_server.h"
 #include "support/app_harness.h"
-#include "support/demo_tour.h"
 
 namespace {
 
@@ -76,7 +75,8 @@ long playTour() {
     app::addScreenCommands(driver);
     engine->loadSceneNow(shell::kLoginScene);
     driver.frame();
-    std::istringstream tour(testsupport::demoTourFor(base(), folder.path() / "targets"));
+    driver.setBaseFolder(kSourceDir / "data" / "demo");
+    std::ifstream tour(kSourceDir / "data" / "demo" / "tour.script");
     app::runConsole(driver, tour, app::ConsoleMode::Echo);
     if (engine->activeScene()->name() != shell::kRecognitionScene ||
         transcript.str().find("error") != std::string::npos)

@@ -60,10 +60,8 @@ const std::map<std::string, Setter>& settingKeys() {
 std::optional<std::string> applySetting(const std::string& key, const std::string& value,
                                         AppSettings& settings) {
     const auto found = settingKeys().find(key);
-    if (found == settingKeys().end())
-        return "unknown setting \"" + key + "\"";
-    if (auto error = found->second(settings, value))
-        return "setting \"" + key + "\" " + *error;
+    if (found == settingKeys().end()) return "unknown setting \"" + key + "\"";
+    if (auto error = found->second(settings, value)) return "setting \"" + key + "\" " + *error;
     return std::nullopt;
 }
 
@@ -95,8 +93,7 @@ std::vector<std::string> applySettingsText(const std::string& text, AppSettings&
     for (const auto& rawLine : text::split(text, '\n')) {
         ++number;
         const std::string line = text::trim(rawLine);
-        if (line.empty() || line.front() == '#')
-            continue;
+        if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string::npos) {
             errors.push_back("line " + std::to_string(number) + " has no \"=\"");
@@ -132,14 +129,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                std::filesystem::exists(beside)) {
         readSettingsFile(beside, line);
     }
-    if (flags.contains("--api"))
-        line.settings.apiBase = flags["--api"];
-    if (flags.contains("--assets"))
-        line.settings.assetBase = flags["--assets"];
-    if (flags.contains("--data-dir"))
-        line.settings.privateDataFolder = flags["--data-dir"];
-    if (flags.contains("--script"))
-        line.script = flags["--script"];
+    if (flags.contains("--api")) line.settings.apiBase = flags["--api"];
+    if (flags.contains("--assets")) line.settings.assetBase = flags["--assets"];
+    if (flags.contains("--data-dir")) line.settings.privateDataFolder = flags["--data-dir"];
+    if (flags.contains("--script")) line.script = flags["--script"];
     if (line.settings.privateDataFolder.empty())
         line.settings.privateDataFolder = line.settings.appDataFolder / "private";
     return line;
@@ -147,10 +140,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 std::vector<std::string> checkSettings(const AppSettings& settings) {
     std::vector<std::string> errors;
-    if (auto error = shell::checkBaseUrl("api_base", settings.apiBase))
-        errors.push_back(*error);
-    if (auto error = shell::checkBaseUrl("asset_base", settings.assetBase))
-        errors.push_back(*error);
+    if (auto error = shell::checkBaseUrl("api_base", settings.apiBase)) errors.push_back(*error);
+    if (auto error = shell::checkBaseUrl("asset_base", settings.assetBase)) errors.push_back(*error);
     return errors;
 }
 

@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -24,8 +25,7 @@ bool isBlankLine(const std::string& line) {
 
 std::vector<std::string> refusals(const CommandLine& line) {
     std::vector<std::string> reasons = line.errors;
-    for (auto& reason : checkSettings(line.settings))
-        reasons.push_back(std::move(reason));
+    for (auto& reason : checkSettings(line.settings)) reasons.push_back(std::move(reason));
     return reasons;
 }
 
@@ -42,27 +42,21 @@ void runConsole(Driver& driver, std::istream& in, ConsoleMode mode) {
     });
     std::string line;
     for (;;) {
-        if (mode == ConsoleMode::Prompt)
-            out << "> " << std::flush;
-        if (!std::getline(in, line))
-            break;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        if (mode == ConsoleMode::Prompt) out << "> " << std::flush;
+        if (!std::getline(in, line)) break;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (mode == ConsoleMode::Echo && !isBlankLine(line))
             out << (isComment(line) ? line : "> " + driver.shown(line)) << '\n';
-        if (!driver.execute(line))
-            return;
+        if (!driver.execute(line)) return;
         out << std::flush;
     }
-    if (mode == ConsoleMode::Prompt)
-        out << '\n';
+    if (mode == ConsoleMode::Prompt) out << '\n';
 }
 
 int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams) {
     const CommandLine line = parseCommandLine(argc, argv);
     if (const auto reasons = refusals(line); !reasons.empty()) {
-        for (const auto& reason : reasons)
-            streams.err << "brivanta: " << reason << '\n';
+        for (const auto& reason : reasons) streams.err << "brivanta: " << reason << '\n';
         return 2;
     }
     std::ifstream script;
@@ -76,13 +70,13 @@ int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams) {
     auto engine = createEngine(line.settings);
     Driver driver(*engine, streams.out);
     addScreenCommands(driver);
+    if (line.script) driver.setBaseFolder(std::filesystem::absolute(*line.script).parent_path());
     engine->loadSceneNow(shell::kLoginScene);
     driver.frame();
     if (line.script) {
         runConsole(driver, script, ConsoleMode::Echo);
     } else {
-        if (streams.interactive)
-            streams.out << "The login screen is open; help lists the commands.\n";
+        if (streams.interactive) streams.out << "The login screen is open; help lists the commands.\n";
         runConsole(driver, streams.in, streams.interactive ? ConsoleMode::Prompt : ConsoleMode::Echo);
     }
     return 0;

@@ -25,15 +25,13 @@ bool isBlank(char c) {
 }
 
 std::string_view trimLeadingBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     return text;
 }
 
 std::string_view trimBlanks(std::string_view text) {
     text = trimLeadingBlanks(text);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -113,22 +111,18 @@ std::string describe(const engine::Component& component) {
     } else {
         line = component.describeState();
     }
-    if (!line.empty() && !component.enabled())
-        line += " hidden";
+    if (!line.empty() && !component.enabled()) line += " hidden";
     return line;
 }
 
 void printTree(std::ostream& out, const Object& object, int depth) {
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name();
     for (const auto& component : object.components())
-        if (const std::string state = describe(*component); !state.empty())
-            out << ' ' << state;
-    if (depth == 0 && !object.activeInHierarchy())
-        out << " inactive";
+        if (const std::string state = describe(*component); !state.empty()) out << ' ' << state;
+    if (depth == 0 && !object.activeInHierarchy()) out << " inactive";
     out << '\n';
     for (const auto& child : object.children())
-        if (child->activeSelf())
-            printTree(out, *child, depth + 1);
+        if (child->activeSelf()) printTree(out, *child, depth + 1);
 }
 
 void requireShown(const engine::Component& widget, std::string_view kind, std::string_view path) {
@@ -141,26 +135,24 @@ std::string shownTypeArguments(const Driver& driver, std::string_view text) {
     Arguments arguments("type", text);
     try {
         const std::string path = arguments.word("PATH");
-        if (!driver.widget<ui::InputField>(path, "text field").password)
-            return std::string(text);
+        if (!driver.widget<ui::InputField>(path, "text field").password) return std::string(text);
         const std::string typed = arguments.rest();
         return std::string(text.substr(0, text.size() - typed.size())) + ui::masked(typed);
     } catch (const DriverError&) {
-        return std::string(text);
+        // The field cannot be told, so the text may be a password.
+        return ui::masked(text);
     }
 }
 
 }  // namespace
 
 void Arguments::skipBlanks() {
-    while (!text_.empty() && isBlank(text_.front()))
-        text_.remove_prefix(1);
+    while (!text_.empty() && isBlank(text_.front())) text_.remove_prefix(1);
 }
 
 std::optional<std::string> Arguments::optionalWord() {
     skipBlanks();
-    if (text_.empty())
-        return std::nullopt;
+    if (text_.empty()) return std::nullopt;
     if (text_.front() != '"') {
         std::string word(text_.substr(0, wordLength(text_)));
         text_.remove_prefix(word.size());
@@ -182,15 +174,13 @@ std::optional<std::string> Arguments::optionalWord() {
 }
 
 std::string Arguments::word(std::string_view what) {
-    if (auto found = optionalWord())
-        return *found;
+    if (auto found = optionalWord()) return *found;
     throw DriverError(command_ + " needs " + std::string(what));
 }
 
 std::string Arguments::lastPath() {
     skipBlanks();
-    if (text_.empty())
-        throw DriverError(command_ + " needs PATH");
+    if (text_.empty()) throw DriverError(command_ + " needs PATH");
     if (text_.front() == '"') {
         std::string path = word("PATH");
         end();
@@ -203,14 +193,12 @@ std::string Arguments::lastPath() {
 
 std::optional<std::string> Arguments::optionalPath() {
     skipBlanks();
-    if (text_.empty())
-        return std::nullopt;
+    if (text_.empty()) return std::nullopt;
     return lastPath();
 }
 
 std::string Arguments::rest() {
-    if (!text_.empty() && isBlank(text_.front()))
-        text_.remove_prefix(1);
+    if (!text_.empty() && isBlank(text_.front())) text_.remove_prefix(1);
     std::string rest(text_);
     text_ = {};
     return rest;
@@ -236,8 +224,7 @@ float Arguments::number(std::string_view what) {
 
 void Arguments::end() {
     skipBlanks();
-    if (!text_.empty())
-        throw DriverError("unexpected " + Driver::quoted(text_) + " after " + command_);
+    if (!text_.empty()) throw DriverError("unexpected " + Driver::quoted(text_) + " after " + command_);
 }
 
 Driver::Driver(engine::Engine& engine, std::ostream& out, DriverOptions options)
@@ -253,8 +240,7 @@ void Driver::addCommand(const std::string& name, Command command) {
 bool Driver::execute(const std::string& line) {
     // Trailing blanks stay: they may be part of a typed text.
     const std::string_view text = trimLeadingBlanks(line);
-    if (text.empty() || text.front() == '#')
-        return true;
+    if (text.empty() || text.front() == '#') return true;
     const std::string name(text.substr(0, wordLength(text)));
     const auto command = commands_.find(name);
     if (command == commands_.end()) {
@@ -277,8 +263,7 @@ std::string Driver::shown(const std::string& line) const {
     const std::string_view text = trimLeadingBlanks(line);
     const std::size_t nameEnd = wordLength(text);
     const auto command = commands_.find(std::string(text.substr(0, nameEnd)));
-    if (command == commands_.end() || !command->second.shown)
-        return line;
+    if (command == commands_.end() || !command->second.shown) return line;
     const std::size_t start = static_cast<std::size_t>(text.data() - line.data()) + nameEnd;
     return line.substr(0, start) + command->second.shown(*this, std::string_view(line).substr(start));
 }
@@ -289,10 +274,8 @@ std::string Driver::quoted(std::string_view text) {
 
 engine::Object& Driver::resolve(std::string_view path) const {
     const engine::Scene* scene = engine_.activeScene();
-    if (!scene)
-        throw DriverError("no scene is loaded");
-    if (path.empty())
-        throw DriverError("an empty path names no object");
+    if (!scene) throw DriverError("no scene is loaded");
+    if (path.empty()) throw DriverError("an empty path names no object");
     const auto missing = [path] { return DriverError("no object at " + quoted(path)); };
     Object* current = &scene->root();
     std::string_view rest = path;
@@ -301,27 +284,22 @@ engine::Object& Driver::resolve(std::string_view path) const {
         const std::size_t slash = rest.find('/');
         const std::string_view name = rest.substr(0, slash);
         current = name.empty() ? nullptr : scene->findActive(name);
-        if (!current)
-            throw missing();
-        if (slash == std::string_view::npos)
-            return *current;
+        if (!current) throw missing();
+        if (slash == std::string_view::npos) return *current;
         rest.remove_prefix(slash + 1);
     }
     for (;;) {
         const std::size_t slash = rest.find('/');
         current = childByPiece(*current, rest.substr(0, slash), path);
-        if (!current)
-            throw missing();
-        if (slash == std::string_view::npos)
-            return *current;
+        if (!current) throw missing();
+        if (slash == std::string_view::npos) return *current;
         rest.remove_prefix(slash + 1);
     }
 }
 
 void Driver::show(std::optional<std::string_view> path) const {
     const engine::Scene* scene = engine_.activeScene();
-    if (!scene)
-        throw DriverError("no scene is loaded");
+    if (!scene) throw DriverError("no scene is loaded");
     if (path) {
         const Object& top = resolve(*path);
         out_ << scene->name() << '\n';
@@ -330,18 +308,15 @@ void Driver::show(std::optional<std::string_view> path) const {
     }
     out_ << scene->name() << '\n';
     for (const auto& child : scene->root().children())
-        if (child->activeSelf())
-            printTree(out_, *child, 0);
+        if (child->activeSelf()) printTree(out_, *child, 0);
     if (const auto& browser = engine_.services().browser; browser && browser->isOpen())
         out_ << "in-app browser " << quoted(browser->currentUrl()) << '\n';
 }
 
 void Driver::tap(std::string_view path) {
     ui::Button& button = widget<ui::Button>(path, "button");
-    if (!button.interactable)
-        throw DriverError("the button at " + quoted(path) + " is not interactable");
-    if (!button.press())
-        throw DriverError("the button at " + quoted(path) + " is not shown");
+    if (!button.interactable) throw DriverError("the button at " + quoted(path) + " is not interactable");
+    if (!button.press()) throw DriverError("the button at " + quoted(path) + " is not shown");
 }
 
 void Driver::type(std::string_view path, std::string text) {
@@ -361,13 +336,17 @@ void Driver::slide(std::string_view path, float value) {
 }
 
 void Driver::open(const std::string& sceneName) {
-    if (!engine_.loadScene(sceneName))
-        throw DriverError("no scene named " + quoted(sceneName));
+    if (!engine_.loadScene(sceneName)) throw DriverError("no scene named " + quoted(sceneName));
     frame();
 }
 
 // A frame that loads another screen is followed by one more, so the new screen has started when the
 // command's output is read.
+std::filesystem::path Driver::resolveFile(const std::string& name) const {
+    const std::filesystem::path path(name);
+    return path.is_relative() && !baseFolder_.empty() ? baseFolder_ / path : path;
+}
+
 void Driver::frame() {
     const std::uint64_t loads = engine_.sceneLoadCount();
     tick();
@@ -388,8 +367,7 @@ void Driver::tick() {
 }
 
 void Driver::frames(int count) {
-    for (int i = 0; i < count; ++i)
-        frame();
+    for (int i = 0; i < count; ++i) frame();
 }
 
 bool Driver::wait() {
@@ -397,12 +375,10 @@ bool Driver::wait() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.waitLimitSeconds);
     while (pending() > 0) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         frame();
         // With a fixed frame time frames run as fast as they can; the pause lets the transfers move.
-        if (options_.fixedFrameTime > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (options_.fixedFrameTime > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     frame();
     return true;
@@ -494,8 +470,7 @@ void Driver::addBuiltInCommands() {
                         }});
     addCommand("scenes", {"scenes", "lists the scenes by name", [](Driver& d, Arguments& a) {
                               a.end();
-                              for (const auto& name : d.engine_.sceneNames())
-                                  d.out_ << name << '\n';
+                              for (const auto& name : d.engine_.sceneNames()) d.out_ << name << '\n';
                           }});
     addCommand("open", {"open NAME", "loads the scene NAME at the end of the next frame and runs that frame",
                         [](Driver& d, Arguments& a) {

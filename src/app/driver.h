@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -90,6 +91,11 @@ class Driver {
     // Adds a command or replaces the one of that name.
     void addCommand(const std::string& name, Command command);
 
+    // Where the files that commands name are found when their names are relative; empty: the working
+    // folder. A script's commands name files beside the script.
+    void setBaseFolder(std::filesystem::path folder) { baseFolder_ = std::move(folder); }
+    std::filesystem::path resolveFile(const std::string& name) const;
+
     // Where a command that reads more than its own line takes the next lines from.
     using LineSource = std::function<std::optional<std::string>()>;
     void setLineSource(LineSource source) { lineSource_ = std::move(source); }
@@ -106,8 +112,7 @@ class Driver {
     template <class T>
     T& widget(std::string_view path, std::string_view kind) const {
         T* found = resolve(path).component<T>();
-        if (!found)
-            throw DriverError("no " + std::string(kind) + " at " + quoted(path));
+        if (!found) throw DriverError("no " + std::string(kind) + " at " + quoted(path));
         return *found;
     }
     // The active screen, or the subtree at `path`, as an indented tree of active objects and their widgets.
@@ -138,6 +143,7 @@ class Driver {
     std::shared_ptr<engine::MemorySink> log_ = std::make_shared<engine::MemorySink>();
     std::map<std::string, Command> commands_;
     LineSource lineSource_;
+    std::filesystem::path baseFolder_;
     bool quitting_ = false;
     std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
 };

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "platform/recognition/cloud_recognition.h"
+#include "platform/text/strings.h"
+#include "shell/main.h"
 
 namespace app {
 namespace {
@@ -16,7 +18,7 @@ T& sceneComponent(const Driver& driver, const char* what) {
 }
 
 // The metadata from a file, or with "-" from the next input lines up to a line holding only ".".
-std::string readMetadata(const Driver& driver, const std::string& source) {
+std::string readMetadataText(const Driver& driver, const std::string& source) {
     if (source == "-") {
         std::string text;
         bool first = true;
@@ -27,11 +29,16 @@ std::string readMetadata(const Driver& driver, const std::string& source) {
         }
         throw DriverError("the metadata ended without a line holding only \".\"");
     }
-    std::ifstream in(source, std::ios::binary);
+    std::ifstream in(driver.resolveFile(source), std::ios::binary);
     if (!in) throw DriverError("cannot read the metadata file " + Driver::quoted(source));
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The console stands in for the recognition service, so "${ASSETS}" in the metadata names the asset base.
+std::string readMetadata(const Driver& driver, const std::string& source) {
+    return text::replaceAll(readMetadataText(driver, source), "${ASSETS}", shell::Main::dominioArchivos);
 }
 
 void recognise(Driver& driver, Arguments& arguments) {
@@ -70,7 +77,8 @@ void addScreenCommands(Driver& driver) {
     driver.addCommand("recognise",
                       {"recognise NAME FILE|-",
                        "a cloud result for the target NAME with the metadata text of FILE, or of the "
-                       "next lines up to a line holding only \".\"",
+                       "next lines up to a line holding only \".\"; ${ASSETS} in it stands for the asset "
+                       "base; a relative FILE lies beside the script",
                        recognise});
     driver.addCommand("track", {"track found|lost", "reports the tracked target as found or lost", track});
     driver.addCommand("dpi",

@@ -11,6 +11,7 @@ class ContenidoGPS : public player::ContentPlayer {
     ContenidoGPS() : ContentPlayer(player::gpsHost()) {}
 
   protected:
+    // Without the map's location service the GPS screen does not ask for the 3D-model service account.
     void start() override { initialisePlayer(); }
 };
 

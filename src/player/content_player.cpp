@@ -134,8 +134,6 @@ void ContentPlayer::initialisePlayer() {
     rotarY = componentAt<ui::Slider>(ModelOptions, {2, 1});
     rotarZ = componentAt<ui::Slider>(ModelOptions, {2, 2});
     if (!escalarX || !escalarY || !escalarZ || !rotarX || !rotarY || !rotarZ) missing("ModelOptions");
-
-    startRoutine(obtenerCredencialesSketchfab());
 }
 
 // The menu -----------------------------------------------------------------------------------------------
@@ -348,6 +346,11 @@ void ContentPlayer::showLoadingFailure(const std::string& error) {
 }
 
 void ContentPlayer::playVideo(const std::string& item) {
+    if (auto refusal = media::refusedAddress(item, "played")) {
+        engine().log().info(*refusal);
+        showLoadingFailure(*refusal);
+        return;
+    }
     imageGPS->object().setActive(true);
     imageGPS->texture = whiteTexture;
     const bool youtube = isVideoSiteLink(item);
@@ -541,6 +544,11 @@ void ContentPlayer::iniciarVideo(media::VideoSitePlayer* video, Object* pausa, O
         video->videoPlayer->play();
     }
     showBar(inicio, pausa, parar, false, true, true);
+}
+
+void ContentPlayer::iniciarVideo(media::VideoSitePlayer* video, Object* pausa, Object* inicio, Object* parar,
+                                 bool youtube) {
+    iniciarVideo(video, pausa, inicio, parar, youtube, {});
 }
 
 void ContentPlayer::pausarVideo(media::VideoSitePlayer* video, Object* pausa, Object* inicio, Object* parar,

@@ -60,6 +60,9 @@ class ContentPlayer : public engine::Component, public ItemLists {
                     engine::Object* botonParar);
     void iniciarVideo(media::VideoSitePlayer* video, engine::Object* botonPausa, engine::Object* botonInicio,
                       engine::Object* botonParar, bool youtube, const std::string& url);
+    // The recognition screen's form: a plain video's URL was given to the video player at the pick.
+    void iniciarVideo(media::VideoSitePlayer* video, engine::Object* botonPausa, engine::Object* botonInicio,
+                      engine::Object* botonParar, bool youtube);
     void pausarVideo(media::VideoSitePlayer* video, engine::Object* botonPausa, engine::Object* botonInicio,
                      engine::Object* botonParar, bool youtube);
     void pararVideo(media::VideoSitePlayer* video, engine::Object* botonPausa, engine::Object* botonInicio,
@@ -133,7 +136,8 @@ class ContentPlayer : public engine::Component, public ItemLists {
   protected:
     explicit ContentPlayer(HostDifferences host) : host_(std::move(host)) {}
 
-    // The lookups by position and the account request, when the host's screen starts.
+    // The lookups by position, when the host's screen starts; the host then asks for the 3D-model service
+    // account (obtenerCredencialesSketchfab).
     void initialisePlayer();
     // Host state that the player changes: the recognition screen's target-name label on a new scan, the
     // GPS explorer's route-point step after the menu is built.

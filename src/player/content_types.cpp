@@ -5,8 +5,7 @@
 namespace player {
 
 void ItemLists::clear() {
-    for (const auto& type : kContentTypes)
-        (this->*type.items).clear();
+    for (const auto& type : kContentTypes) (this->*type.items).clear();
 }
 
 bool ItemLists::empty() const {

@@ -1,5 +1,7 @@
 #include "player/scene.h"
 
+#include <string>
+
 #include "platform/media/audio_source.h"
 #include "platform/media/pdf_viewer.h"
 #include "platform/media/video_player.h"
@@ -28,14 +30,14 @@ Object& hiddenChild(Object& parent, const char* name) {
 }
 
 void addButtons(Object& parent, std::initializer_list<std::pair<const char*, const char*>> buttons) {
-    for (const auto& [name, label] : buttons)
-        ui::addButton(parent, name, label);
+    for (const auto& [name, label] : buttons) ui::addButton(parent, name, label);
 }
 
-void addSliderGroup(Object& parent, const char* name, float minValue, float maxValue, float value) {
-    Object& group = hiddenChild(parent, name);
-    for (const char* axis : {"X", "Y", "Z"})
-        ui::addSlider(group, axis, minValue, maxValue, value);
+// The group and its X, Y and Z sliders are named after the fields that hold them: "SliderEscalarModelo",
+// "SliderEscalarModeloX", ...
+void addSliderGroup(Object& parent, const std::string& name, float minValue, float maxValue, float value) {
+    Object& group = hiddenChild(parent, name.c_str());
+    for (const char* axis : {"X", "Y", "Z"}) ui::addSlider(group, name + axis, minValue, maxValue, value);
 }
 
 void buildMenus(Object& canvas, ContentPlayer& host) {
@@ -49,10 +51,10 @@ void buildMenus(Object& canvas, ContentPlayer& host) {
                                                        {"ButtonPdf", "PDF"},
                                                        {"ButtonClose", "Cerrar"}});
     host.PlayOptions = &hiddenChild(canvas, "PlayOptions");
-    addButtons(host.PlayOptions->addChild("Buttons"), {{"ButtonPlay", "Reproducir"},
-                                                       {"ButtonPause", "Pausa"},
-                                                       {"ButtonStop", "Parar"},
-                                                       {"ButtonClose", "Cerrar"}});
+    addButtons(host.PlayOptions->addChild("Buttons"), {{"botonInicio", "Reproducir"},
+                                                       {"botonPausa", "Pausa"},
+                                                       {"botonParar", "Parar"},
+                                                       {"botonCerrar", "Cerrar"}});
     host.ModelOptions = &hiddenChild(canvas, "ModelOptions");
     addButtons(host.ModelOptions->addChild("Buttons"),
                {{"ButtonScale", "Escalar"}, {"ButtonRotate", "Rotar"}, {"ButtonBack", "Volver"}});
@@ -68,7 +70,7 @@ void buildViews(Object& canvas, ContentPlayer& host) {
     host.ScrollAreaText = &hiddenChild(canvas, "ScrollAreaText");
     Object& viewport = host.ScrollAreaText->addChild("Viewport");
     ui::addImage(viewport, "Scrollbar", "scrollbar");
-    ui::addText(viewport, "Text");
+    ui::addText(viewport, "textContent");
     host.whiteTexture = solidTexture("white", 1, 1);
     host.YoutubeTexture = solidTexture("video", 16, 9);
     host.imageGPS = &ui::addRawImage(canvas, "imageGPS");
@@ -85,11 +87,11 @@ void buildPlayerUi(engine::Scene& scene, Object& canvas, ContentPlayer& host) {
     buildMenus(canvas, host);
     buildViews(canvas, host);
 
-    host.videoSitePlayerObject = &scene.addObject("YoutubePlayer");
+    host.videoSitePlayerObject = &scene.addObject("videoSitePlayerObject");
     auto& videoPlayer = host.videoSitePlayerObject->addComponent<media::VideoPlayer>();
     videoPlayer.targetTexture = host.YoutubeTexture;
     host.videoSitePlayerObject->addComponent<media::VideoSitePlayer>().videoPlayer = &videoPlayer;
-    host.audio = &scene.addObject("AudioSource").addComponent<media::AudioSource>();
+    host.audio = &scene.addObject("audio").addComponent<media::AudioSource>();
     host.model3d = &scene.addObject("model3d");
     host.ARCamera = &scene.addObject("ARCamera");
     host.ARCamera->addChild("PositionFor2D");

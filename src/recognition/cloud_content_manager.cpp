@@ -13,6 +13,7 @@ void CloudContentManager::start() {
     }
     if (!nombrePunto) engine().log().error("Falta en la escena: namePoi");
     initialisePlayer();
+    startRoutine(obtenerCredencialesSketchfab());
 }
 
 void CloudContentManager::WebRequest(const std::string& metadata, const std::string& poiName) {

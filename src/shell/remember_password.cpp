@@ -39,7 +39,7 @@ engine::Routine RememberPassword::recordarContraseñaRequest(api::Command www, L
                   .command = std::move(www),
                   .panel = panel,
                   .progressText = [] { return Main::valorOVacio("enviarCorreoPassword"); },
-                  .failureLogPrefix = "Error de petición: ",
+                  .failureLogPrefix = "Error de petición:",
                   .outcome = [panel](const std::string& reply) { panel.showMessage(reminderOutcome(reply)); },
               });
 }

@@ -85,9 +85,9 @@ void addNavigationButton(engine::Object& parent, const char* name, const char* l
 engine::Object& addLoadingPanel(engine::Object& parent) {
     Object& panel = parent.addChild("LoadingPanel");
     panel.setActive(false);
-    ui::addImage(panel, "LoadingImage", "spinner");
-    ui::addText(panel, "LoadingText");
-    ui::Image& close = ui::addImage(panel, "CloseLoadingImage", "close");
+    ui::addImage(panel, "loadingImage", "spinner");
+    ui::addText(panel, "loadingText");
+    ui::Image& close = ui::addImage(panel, "closeLoadingImage", "close");
     close.object().addComponent<ui::Button>().onClick.bind([&panel] { panel.setActive(false); });
     return panel;
 }

@@ -9,7 +9,6 @@
 #include "app_fixture.h"
 
 #include "standin_server.h"
-#include "support/demo_tour.h"
 
 namespace app::testing {
 namespace {
@@ -89,7 +88,8 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     });
     app.load(shell::kLoginScene);
     app.frame();
-    std::istringstream tour(testsupport::demoTourFor(base, app.dataFolder() / "targets"));
+    app.driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
+    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/tour.script");
     runConsole(app.driver(), tour, ConsoleMode::Echo);
     const std::string transcript = app.takeOutput();
     for (const std::string& line : std::vector<std::string>{
@@ -99,8 +99,8 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
              "> wait\n> show\nMenuScene\n", "ButtonRecognition button\n", "CloudRecognition recognition on\n",
              "    ButtonTexto button\n",
              "DropdownElementos dropdown [\"Seleccionar contenido audio\",\"Historia del templo\"] value 0",
-             "AudioSource audio playing", "imageGPS raw image \"" + base + "/uploads/media/photo.jpg\"",
-             "Text text \"Basílica de Antoni Gaudí, en obras desde 1882.\"",
+             "audio audio playing", "imageGPS raw image \"" + base + "/uploads/media/photo.jpg\"",
+             "textContent text \"Basílica de Antoni Gaudí, en obras desde 1882.\"",
              "pdfViewerObj pdf Loaded url \"" + base + "/uploads/media/guide.pdf\"",
              "in-app browser \"" + base + "/uploads/media/about.html\"",
              "PositionFor2D 2D spot holds \"Augmentation\""})

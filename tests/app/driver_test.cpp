@@ -76,9 +76,9 @@ TEST_F(DriverTest, ShowMarksTheLoadingPanelsHiddenSpinnerAndEscapesTheLineBreak)
     EXPECT_EQ(run("show Canvas/Background/Login/LoadingPanel"),
               "LoginScene\n"
               "LoadingPanel\n"
-              "  LoadingImage image \"spinner\" hidden\n"
-              "  LoadingText text \"Type both\\nfields\"\n"
-              "  CloseLoadingImage image \"close\" button\n");
+              "  loadingImage image \"spinner\" hidden\n"
+              "  loadingText text \"Type both\\nfields\"\n"
+              "  closeLoadingImage image \"close\" button\n");
 }
 
 TEST_F(DriverTest, ShowOfASwitchedOffSubtreeSaysSo) {

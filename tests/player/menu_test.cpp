@@ -29,8 +29,7 @@ TEST_P(MenuTest, ShowsAButtonPerFilledTypeAndTheCloseButton) {
 
 ItemLists lists(std::initializer_list<std::pair<std::vector<std::string> ItemLists::*, int>> filled) {
     ItemLists result;
-    for (const auto& [list, count] : filled)
-        (result.*list).assign(static_cast<std::size_t>(count), "item");
+    for (const auto& [list, count] : filled) (result.*list).assign(static_cast<std::size_t>(count), "item");
     return result;
 }
 

@@ -197,6 +197,56 @@ TEST_F(PlayerTest, GpsShowsAPlainVideosErrorOnceWithOneRegistration) {
     EXPECT_TRUE(app_->log().contains("descargando video"));
 }
 
+TEST_P(PlaybackTest, TheVideoBarShowsTheVideoTextureAndFollowsItsStateTable) {
+    offer(2, {"https://youtu.be/abc"});
+    pick(1);
+    EXPECT_FALSE(player().MenuOptions->activeSelf());
+    EXPECT_FALSE(panel().panel->activeSelf());
+    player().botonPlay->press();
+    player().botonPause->press();
+    EXPECT_FALSE(player().youtubePlayer->isPlaying());
+    EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, true}));
+    player().imageGPS->texture = player().whiteTexture;
+    player().botonStop->press();
+    EXPECT_EQ(player().imageGPS->texture, player().YoutubeTexture);
+    EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, false}));
+    player().botonClose->press();
+    EXPECT_FALSE(player().PlayOptions->activeSelf());
+    EXPECT_TRUE(player().MenuOptions->activeSelf());
+}
+
+TEST_P(PlaybackTest, VideoItemsWithAnotherSchemeAreRefused) {
+    for (const char* item : {"file:///youtube/x.mp4", "ftp://127.0.0.1/x.mp4"}) {
+        offer(2, {item});
+        pick(1);
+        EXPECT_TRUE(panelShowsMessage()) << item;
+        EXPECT_NE(panel().label->text().find("Only http and https"), std::string::npos);
+        EXPECT_FALSE(player().PlayOptions->activeSelf());
+    }
+}
+
+TEST_P(PlaybackTest, AnEmptyReplyGivesOneEntryThatPlaysTheFirstItem) {
+    ItemLists lists;
+    lists.textos = {"primero"};
+    handOver("Casa Batlló1", lists);
+    tapType(5, "");
+    EXPECT_EQ(player().DropdownElementos->options().size(), 2u);
+    pick(1);
+    EXPECT_EQ(player().textContent->text(), "primero");
+}
+
+TEST_P(PlaybackTest, AMissingLoadingTextLeavesOnlyTheDots) {
+    server_.reply("/media/slow.mp3",
+                  {.body = mediaFile("speech.mp3"), .delay = std::chrono::milliseconds(300)});
+    offer(0, {url("/media/slow.mp3")});
+    player().DropdownElementos->setValue(1);
+    app_->frame();
+    EXPECT_EQ(panel().label->text(), " ...");
+    EXPECT_TRUE(panel().spinner->enabled());
+    EXPECT_TRUE(panel().closeIcon->enabled());
+    app_->runUntilIdle();
+}
+
 TEST_P(PlaybackTest, TheAudioBarFollowsItsStateTable) {
     offer(0, {url("/media/speech.mp3")});
     pick(1);
@@ -236,9 +286,13 @@ TEST_P(PlaybackTest, TheStopKeepsOnlyTheCamerasTwoChildren) {
     player().model3d->addChild("Loaded");
     player().DropdownAnimaciones->object().setActive(true);
     pick(1);
+    player().imageGPS->color = ui::Color{1, 0, 0, 0.5f};
     player().pausarContenidos();
     player().pausarContenidos();
     app_->frame();
+    EXPECT_EQ(player().imageGPS->color, (ui::Color{1, 1, 1, 1}));
+    EXPECT_EQ(player().loadingText->text(), "");
+    EXPECT_FALSE(player().youtubePlayer->isPlaying());
     ASSERT_EQ(camera().childCount(), 2u);
     EXPECT_EQ(camera().child(0).name(), "PositionFor2D");
     EXPECT_EQ(camera().child(1).name(), "VideoBackground");

@@ -14,7 +14,7 @@ constexpr const char* kButton = "Canvas/Background/Login/Inputs/ButtonLogin";
 constexpr const char* kPanel = "Canvas/Background/Login/LoadingPanel";
 
 class LoginTest : public ShellTest {
-protected:
+  protected:
     void logIn(const std::string& email, const std::string& password) {
         openLogin();
         app().type(kEmail, email);
@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(LoginTest, BlankFieldsAreRefusedWithoutSending) {
-    for (const auto& [email, password] : {std::pair{"", "secret"}, {"ana@example.org", "   "}, {" \t", "x"}}) {
+    for (const auto& [email, password] :
+         {std::pair{"", "secret"}, {"ana@example.org", "   "}, {" \t", "x"}}) {
         logIn(email, password);
         EXPECT_TRUE(inMessageState()) << email;
         EXPECT_EQ(label(), "es errorFieldLogin");
@@ -80,16 +81,21 @@ TEST_P(LoginReplyTest, ShowsTheOutcomeOfTheReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, LoginReplyTest,
-    ::testing::Values(ReplyCase{"success", {.body = "login_correcto"}, true, ""},
-                      ReplyCase{"success_with_items", {.body = "login_correcto|Ana|admin"}, true, ""},
-                      ReplyCase{"success_with_blanks_around", {.body = " \r\n login_correcto\n\n"}, true, ""},
-                      ReplyCase{"blank_before_bar", {.body = "login_correcto |x"}, false, "\nlogin_correcto \nx"},
-                      ReplyCase{"empty", {.body = " \n "}, false, "Error del servidor"},
-                      ReplyCase{"messages", {.body = "Usuario incorrecto|Prueba otra vez"}, false,
-                                "\nUsuario incorrecto\nPrueba otra vez"},
-                      ReplyCase{"not_found", {.status = 404, .body = "login_correcto"}, false,
-                                "The requested URL returned error: 404"},
-                      ReplyCase{"server_error", {.status = 500}, false, "The requested URL returned error: 500"}),
+    ::testing::Values(
+        ReplyCase{"success", {.body = "login_correcto"}, true, ""},
+        ReplyCase{"success_with_items", {.body = "login_correcto|Ana|admin"}, true, ""},
+        ReplyCase{"success_with_blanks_around", {.body = " \r\n login_correcto\n\n"}, true, ""},
+        ReplyCase{"blank_before_bar", {.body = "login_correcto |x"}, false, "\nlogin_correcto \nx"},
+        ReplyCase{"empty", {.body = " \n "}, false, "Error del servidor"},
+        ReplyCase{"messages",
+                  {.body = "Usuario incorrecto|Prueba otra vez"},
+                  false,
+                  "\nUsuario incorrecto\nPrueba otra vez"},
+        ReplyCase{"not_found",
+                  {.status = 404, .body = "login_correcto"},
+                  false,
+                  "The requested URL returned error: 404"},
+        ReplyCase{"server_error", {.status = 500}, false, "The requested URL returned error: 500"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, FailuresAreLoggedAtErrorLevelWithoutTheForm) {
@@ -143,7 +149,11 @@ TEST_F(LoginTest, ANewRequestAfterAMessageShowsTheSpinnerAgain) {
     app().tap(kButton);
     EXPECT_TRUE(panel().spinner->enabled());
     EXPECT_FALSE(panel().closeIcon->enabled());
-    app().tap("Canvas/Background/Login/LoadingPanel/CloseLoadingImage");
+    // The hidden close icon cannot dismiss the panel while the request waits.
+    EXPECT_THROW(app().tap("Canvas/Background/Login/LoadingPanel/closeLoadingImage"), std::runtime_error);
+    ASSERT_TRUE(app().runUntilIdle());
+    ASSERT_TRUE(inMessageState());
+    app().tap("Canvas/Background/Login/LoadingPanel/closeLoadingImage");
     EXPECT_FALSE(panel().panel->activeSelf());
 }
 

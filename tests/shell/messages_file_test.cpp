@@ -22,7 +22,8 @@ TEST_P(MessagesFileTest, ParsesLikeTheServerWritesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, MessagesFileTest,
     ::testing::Values(
-        ParseCase{"escape", "errorFieldLogin:Rellena\\nlos campos\n", {{"errorFieldLogin", "Rellena\nlos campos"}}},
+        ParseCase{
+            "escape", "errorFieldLogin:Rellena\\nlos campos\n", {{"errorFieldLogin", "Rellena\nlos campos"}}},
         ParseCase{"second_colon_and_leading_blank", "a: uno:dos:tres\n", {{"a", " uno"}}},
         ParseCase{"crlf_and_cr", "a:uno\r\nb:dos\rc:tres", {{"a", "uno"}, {"b", "dos"}, {"c", "tres"}}},
         ParseCase{"empty_text", "a:\n", {{"a", ""}}},

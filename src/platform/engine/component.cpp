@@ -8,13 +8,21 @@ namespace engine {
 
 Component::~Component() = default;
 
-Scene& Component::scene() const { return object_->scene(); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
 
-Engine& Component::engine() const { return scene().engine(); }
+Engine& Component::engine() const {
+    return scene().engine();
+}
 
-Services& Component::services() const { return engine().services(); }
+Services& Component::services() const {
+    return engine().services();
+}
 
-bool Component::activeAndEnabled() const { return enabled_ && !destroyed_ && object_->activeInHierarchy(); }
+bool Component::activeAndEnabled() const {
+    return enabled_ && !destroyed_ && object_->activeInHierarchy();
+}
 
 void Component::startRoutine(Routine routine) {
     if (destroyed_ || !object_->activeInHierarchy()) {

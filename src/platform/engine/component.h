@@ -16,7 +16,7 @@ struct Services;
 // in an active object, start() once before its first frame, update() every frame while it is active
 // and enabled, and onDestroy() when its object is destroyed or its scene unloads.
 class Component {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -42,13 +42,13 @@ public:
     // Expires when the component is destroyed; callbacks from the platform check it before they run.
     std::weak_ptr<void> lifetime() const { return alive_; }
 
-protected:
+  protected:
     virtual void awake() {}
     virtual void start() {}
     virtual void update() {}
     virtual void onDestroy() {}
 
-private:
+  private:
     friend class Object;
     friend class Engine;
     friend class Scheduler;

@@ -20,7 +20,9 @@ Engine::~Engine() {
     scheduler_.endAll();
 }
 
-void Engine::registerScene(std::string name, SceneBuilder builder) { builders_[std::move(name)] = std::move(builder); }
+void Engine::registerScene(std::string name, SceneBuilder builder) {
+    builders_[std::move(name)] = std::move(builder);
+}
 
 std::vector<std::string> Engine::sceneNames() const {
     std::vector<std::string> names;
@@ -36,6 +38,11 @@ bool Engine::loadScene(const std::string& name) {
 
 bool Engine::loadSceneNow(const std::string& name) {
     if (!hasScene(name)) return false;
+    // Inside a frame the running scene must outlive the frame.
+    if (ticking_) {
+        pendingScene_ = name;
+        return true;
+    }
     swapScene(name);
     return true;
 }
@@ -44,9 +51,12 @@ void Engine::post(std::weak_ptr<void> owner, std::function<void()> callback) {
     callbacks_.push_back({std::move(owner), std::move(callback)});
 }
 
-void Engine::post(std::function<void()> callback) { callbacks_.push_back({std::nullopt, std::move(callback)}); }
+void Engine::post(std::function<void()> callback) {
+    callbacks_.push_back({std::nullopt, std::move(callback)});
+}
 
 void Engine::tick(double dt) {
+    ticking_ = true;
     time_.frameCount++;
     time_.deltaTime = dt;
     time_.time += dt;
@@ -57,6 +67,7 @@ void Engine::tick(double dt) {
     scheduler_.resumeFrame();
     scheduler_.resumeEndOfFrame();
     if (scene_) scene_->applyDestroys();
+    ticking_ = false;
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();

@@ -55,7 +55,7 @@ struct ScreenInfo {
 // active components, resume the routines, run the end-of-frame waits, apply destroys and a pending
 // scene load.
 class Engine {
-public:
+  public:
     explicit Engine(Services services);
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -72,7 +72,7 @@ public:
     std::vector<std::string> sceneNames() const;
     // Swaps scenes at the end of the current frame; false when no scene has that name.
     bool loadScene(const std::string& name);
-    // Swaps scenes at once (the app's first scene, tests).
+    // Swaps scenes at once (the app's first scene, tests); inside a frame, at its end.
     bool loadSceneNow(const std::string& name);
     Scene* activeScene() const { return scene_.get(); }
     std::uint64_t sceneLoadCount() const { return sceneLoads_; }
@@ -83,7 +83,7 @@ public:
 
     void tick(double dt);
 
-private:
+  private:
     void deliverCallbacks();
     void startAndUpdate();
     void swapScene(const std::string& name);
@@ -97,6 +97,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
     std::uint64_t sceneLoads_ = 0;
+    bool ticking_ = false;
     struct Callback {
         std::optional<std::weak_ptr<void>> owner;
         std::function<void()> run;

@@ -18,11 +18,9 @@ std::string_view levelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    if (sinks_.empty())
-        return;
+    if (sinks_.empty()) return;
     const LogEntry entry{level, std::string(text)};
-    for (const auto& sink : sinks_)
-        sink->write(entry);
+    for (const auto& sink : sinks_) sink->write(entry);
 }
 
 void Log::addSink(std::shared_ptr<LogSink> sink) {

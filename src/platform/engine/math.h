@@ -11,7 +11,9 @@ struct Vec3 {
     friend bool operator==(Vec3, Vec3) = default;
 };
 
-inline Vec3 scaled(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline Vec3 scaled(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 float length(Vec3 v);
 Vec3 lerp(Vec3 a, Vec3 b, float t);
 

@@ -55,8 +55,11 @@ void Object::setParent(Object& newParent) {
     if (!parent_ || parent_ == &newParent) return;
     for (const Object* o = &newParent; o; o = o->parent_)
         if (o == this) throw std::invalid_argument("an object cannot become its own descendant");
+    const bool wasActive = activeInHierarchy();
     newParent.children_.push_back(parent_->detachChild(*this));
     parent_ = &newParent;
+    if (wasActive && !activeInHierarchy()) endRoutinesInSubtree();
+    if (!wasActive && activeInHierarchy() && !scene_->building()) awakeSubtree();
 }
 
 Object& Object::child(std::size_t index) const {
@@ -136,9 +139,10 @@ void Object::awakeSubtree() {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->awakeSubtree();
 }
 
+// Ending a routine may add components or children, so the lists are walked by position.
 void Object::endRoutinesInSubtree() {
-    for (const auto& c : components_) c->stopAllRoutines();
-    for (const auto& child : children_) child->endRoutinesInSubtree();
+    for (std::size_t i = 0; i < components_.size(); ++i) components_[i]->stopAllRoutines();
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->endRoutinesInSubtree();
 }
 
 void Object::notifyDestroy() {

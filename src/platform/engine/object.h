@@ -27,7 +27,7 @@ struct Transform {
 
 // A named node of the scene tree: an active flag, a transform, ordered children and components.
 class Object {
-public:
+  public:
     Object(Scene& scene, Object* parent, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -52,7 +52,7 @@ public:
     void setParent(Object& newParent);
 
     std::size_t childCount() const { return children_.size(); }
-    Object& child(std::size_t index) const;  // throws std::out_of_range
+    Object& child(std::size_t index) const;    // throws std::out_of_range
     Object* childAt(std::size_t index) const;  // null when out of range
     std::size_t siblingIndex() const;
     Object& addChild(std::string name);
@@ -94,7 +94,7 @@ public:
     // Expires when the object is destroyed.
     std::weak_ptr<void> lifetime() const { return alive_; }
 
-private:
+  private:
     friend class Scene;
     friend class Engine;
 
@@ -117,13 +117,14 @@ private:
 
 // A reference to an object that may be destroyed while it is held.
 class ObjectRef {
-public:
+  public:
     ObjectRef() = default;
-    explicit ObjectRef(Object* object) : object_(object), alive_(object ? object->lifetime() : std::weak_ptr<void>{}) {}
+    explicit ObjectRef(Object* object)
+        : object_(object), alive_(object ? object->lifetime() : std::weak_ptr<void>{}) {}
     Object* get() const { return alive_.expired() ? nullptr : object_; }
     explicit operator bool() const { return get() != nullptr; }
 
-private:
+  private:
     Object* object_ = nullptr;
     std::weak_ptr<void> alive_;
 };

@@ -116,8 +116,10 @@ void Scheduler::resumeEndOfFrame() {
     runPass(endOfFrame_, [](const Routine::promise_type&) { return true; });
 }
 
-// Empties the slots of the owner's routines; a routine executing now ends when it next suspends.
-bool Scheduler::endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore) {
+// Takes the owner's routines out of the queue's slots into `ending`; a routine executing now ends when it
+// next suspends.
+bool Scheduler::endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore,
+                      Queue& ending) {
     bool emptied = false;
     for (std::size_t i = from; i < queue.size(); ++i) {
         Routine::Handle& handle = queue[i];
@@ -127,34 +129,46 @@ bool Scheduler::endIn(Queue& queue, const Component* owner, std::size_t from, st
         promise.owner->routineCount_--;
         promise.ended = true;
         if (i < executingBefore) continue;
-        --live_;
-        handle.destroy();
+        ending.push_back(handle);
         handle = {};
         emptied = true;
     }
     return emptied;
 }
 
+// Destroying a routine runs the destructors of its locals, which may start or end routines: the queues
+// are settled before any is destroyed.
+void Scheduler::destroyAll(const Queue& ending) {
+    for (Routine::Handle handle : ending) {
+        --live_;
+        handle.destroy();
+    }
+}
+
 void Scheduler::endRoutinesOf(const Component* owner) {
+    Queue ending;
     for (Queue* queue : {&nextFrame_, &arrivals_, &timed_, &endOfFrame_})
-        if (endIn(*queue, owner, 0, 0)) std::erase(*queue, Routine::Handle{});
+        if (endIn(*queue, owner, 0, 0, ending)) std::erase(*queue, Routine::Handle{});
     // In the pass, the slots before the current one are done with and the current one is executing;
     // every routine running its first step is executing too.
-    if (passIndex_ != kNoPass) endIn(pass_, owner, passIndex_, passIndex_ + 1);
-    endIn(starting_, owner, 0, SIZE_MAX);
+    if (passIndex_ != kNoPass) endIn(pass_, owner, passIndex_, passIndex_ + 1, ending);
+    endIn(starting_, owner, 0, SIZE_MAX, ending);
+    destroyAll(ending);
 }
 
 void Scheduler::endAll() {
+    Queue ending;
     for (Queue* queue : {&nextFrame_, &arrivals_, &timed_, &endOfFrame_, &pass_}) {
         for (Routine::Handle handle : *queue) {
             if (!handle) continue;
             auto& promise = handle.promise();
             if (!promise.ended && promise.owner) promise.owner->routineCount_--;
-            handle.destroy();
+            promise.ended = true;
+            ending.push_back(handle);
         }
         queue->clear();
     }
-    live_ = 0;
+    destroyAll(ending);
 }
 
 }  // namespace engine

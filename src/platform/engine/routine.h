@@ -114,7 +114,9 @@ class Scheduler {
     void runPass(Queue& queue, Due due);
     // Ends the owner's routines of `queue` from position `from` on; those before `executingBefore` are
     // executing and end when they next suspend.
-    bool endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore);
+    bool endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore,
+               Queue& ending);
+    void destroyAll(const Queue& ending);
 
     static constexpr std::size_t kNoPass = SIZE_MAX;
 

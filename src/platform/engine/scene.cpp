@@ -31,13 +31,21 @@ bool hasPendingAncestor(const Object& object) {
 Scene::Scene(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), root_(std::make_unique<Object>(*this, nullptr, "")) {}
 
-Scene::~Scene() { root_->notifyDestroy(); }
+Scene::~Scene() {
+    root_->notifyDestroy();
+}
 
-Object* Scene::findActive(std::string_view name) const { return findActiveIn(*root_, name); }
+Object* Scene::findActive(std::string_view name) const {
+    return findActiveIn(*root_, name);
+}
 
-void Scene::collectActiveComponents(std::vector<Component*>& out) const { collectActive(*root_, out); }
+void Scene::collectActiveComponents(std::vector<Component*>& out) const {
+    collectActive(*root_, out);
+}
 
-void Scene::markDestroy(Object& object) { pendingDestroys_.push_back(&object); }
+void Scene::markDestroy(Object& object) {
+    pendingDestroys_.push_back(&object);
+}
 
 void Scene::applyDestroys() {
     while (!pendingDestroys_.empty()) {
@@ -45,7 +53,8 @@ void Scene::applyDestroys() {
         marked.swap(pendingDestroys_);
         std::vector<Object*> tops;
         for (Object* o : marked)
-            if (!hasPendingAncestor(*o) && std::find(tops.begin(), tops.end(), o) == tops.end()) tops.push_back(o);
+            if (!hasPendingAncestor(*o) && std::find(tops.begin(), tops.end(), o) == tops.end())
+                tops.push_back(o);
         for (Object* o : tops) o->notifyDestroy();
         for (Object* o : tops) o->parent()->detachChild(*o);
     }

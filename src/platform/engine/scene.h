@@ -15,7 +15,7 @@ class Engine;
 // One loaded screen: a tree of objects under a hidden root. The scene owns its objects; destroying the
 // scene destroys every component in it and ends their routines.
 class Scene {
-public:
+  public:
     Scene(Engine& engine, std::string name);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -50,7 +50,7 @@ public:
     bool building() const { return building_; }
     void finishBuilding();
 
-private:
+  private:
     bool building_ = true;
     Engine* engine_;
     std::string name_;

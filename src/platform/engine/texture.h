@@ -9,7 +9,9 @@ namespace engine {
 
 enum class PixelFormat { RGBA8, RGB8 };
 
-inline int bytesPerPixel(PixelFormat format) { return format == PixelFormat::RGBA8 ? 4 : 3; }
+inline int bytesPerPixel(PixelFormat format) {
+    return format == PixelFormat::RGBA8 ? 4 : 3;
+}
 
 // A pixel buffer, row by row from the top. Render targets are textures too.
 struct Texture {

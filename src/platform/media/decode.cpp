@@ -16,8 +16,7 @@
 namespace media {
 
 double AudioClip::lengthSeconds() const {
-    if (sampleRate <= 0 || channels <= 0)
-        return 0.0;
+    if (sampleRate <= 0 || channels <= 0) return 0.0;
     return static_cast<double>(samples.size() / static_cast<std::size_t>(channels)) / sampleRate;
 }
 
@@ -48,8 +47,7 @@ off_t seekStream(void* handle, off_t offset, int whence) {
                        : whence == SEEK_CUR ? static_cast<off_t>(stream.position)
                                             : size;
     const off_t target = base + offset;
-    if (target < 0 || target > size)
-        return -1;
+    if (target < 0 || target > size) return -1;
     stream.position = static_cast<std::size_t>(target);
     return target;
 }
@@ -92,12 +90,10 @@ DecodeResult<Mpg123Handle> openDecoder(MemoryStream& stream) {
 }  // namespace
 
 DecodeResult<AudioClip> decodeMpegAudio(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty())
-        return notMpegAudio("no bytes");
+    if (bytes.empty()) return notMpegAudio("no bytes");
     MemoryStream stream{bytes};
     auto opened = openDecoder(stream);
-    if (!opened.ok())
-        return DecodeError{opened.error()};
+    if (!opened.ok()) return DecodeError{opened.error()};
     mpg123_handle* handle = opened.value().get();
 
     long rate = 0;
@@ -106,8 +102,7 @@ DecodeResult<AudioClip> decodeMpegAudio(std::span<const std::uint8_t> bytes) {
     const int found = mpg123_getformat(handle, &rate, &channels, &encoding);
     if (found == MPG123_DONE)
         return notMpegAudio("no audio frame in " + std::to_string(bytes.size()) + " bytes");
-    if (found != MPG123_OK)
-        return notMpegAudio(mpg123_strerror(handle));
+    if (found != MPG123_OK) return notMpegAudio(mpg123_strerror(handle));
 
     AudioClip clip;
     clip.sampleRate = static_cast<int>(rate);
@@ -118,22 +113,17 @@ DecodeResult<AudioClip> decodeMpegAudio(std::span<const std::uint8_t> bytes) {
         const int code = mpg123_read(handle, buffer.data(), sizeof(buffer), &written);
         clip.samples.insert(clip.samples.end(), buffer.begin(),
                             buffer.begin() + written / sizeof(std::int16_t));
-        if (clip.samples.size() > maxSamples)
-            return DecodeError{"The audio is too long to decode"};
-        if (code == MPG123_DONE)
-            break;
+        if (clip.samples.size() > maxSamples) return DecodeError{"The audio is too long to decode"};
+        if (code == MPG123_DONE) break;
         if (code == MPG123_NEW_FORMAT) {
             // A stream that changes its format midway cannot be one interleaved clip; keep the first part.
             mpg123_getformat(handle, &rate, &channels, &encoding);
-            if (rate != clip.sampleRate || channels != clip.channels)
-                break;
+            if (rate != clip.sampleRate || channels != clip.channels) break;
             continue;
         }
-        if (code != MPG123_OK)
-            return notMpegAudio(mpg123_strerror(handle));
+        if (code != MPG123_OK) return notMpegAudio(mpg123_strerror(handle));
     }
-    if (clip.samples.empty())
-        return notMpegAudio("no samples could be decoded");
+    if (clip.samples.empty()) return notMpegAudio("no samples could be decoded");
     return clip;
 }
 
@@ -159,17 +149,26 @@ engine::Texture texture(const stbi_uc* pixels, int width, int height, int compon
     for (std::size_t i = 0; i < count; ++i) {
         const stbi_uc* pixel = pixels + i * static_cast<std::size_t>(components);
         texture.pixels.insert(texture.pixels.end(), {pixel[0], pixel[0], pixel[0]});
-        if (alpha)
-            texture.pixels.push_back(pixel[1]);
+        if (alpha) texture.pixels.push_back(pixel[1]);
     }
     return texture;
 }
 
 }  // namespace
 
+// PNG and JPEG are the image formats of the app; stb_image reads others too, which are refused.
+bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static constexpr std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF};
+    const auto startsWith = [bytes](std::span<const std::uint8_t> magic) {
+        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+    };
+    return startsWith(png) || startsWith(jpeg);
+}
+
 DecodeResult<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty())
-        return DecodeError{"The data is not an image: no bytes"};
+    if (bytes.empty()) return DecodeError{"The data is not an image: no bytes"};
+    if (!isPngOrJpeg(bytes)) return DecodeError{"The data is not an image: only PNG and JPEG are read"};
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         return DecodeError{"The image is too large to decode"};
     const int length = static_cast<int>(bytes.size());
@@ -183,8 +182,7 @@ DecodeResult<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
                            std::to_string(height) + " pixels"};
     std::unique_ptr<stbi_uc, StbiDeleter> pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &components, 0));
-    if (!pixels)
-        return DecodeError{std::string("The data is not an image: ") + stbi_failure_reason()};
+    if (!pixels) return DecodeError{std::string("The data is not an image: ") + stbi_failure_reason()};
     return texture(pixels.get(), width, height, components);
 }
 
@@ -193,8 +191,7 @@ std::vector<std::uint8_t> encodePng(const engine::Texture& texture) {
     const std::size_t needed = static_cast<std::size_t>(std::max(texture.width, 0)) *
                                static_cast<std::size_t>(std::max(texture.height, 0)) *
                                static_cast<std::size_t>(channels);
-    if (needed == 0 || texture.pixels.size() < needed)
-        return {};
+    if (needed == 0 || texture.pixels.size() < needed) return {};
     std::vector<std::uint8_t> png;
     const auto append = [](void* context, void* data, int size) {
         auto& out = *static_cast<std::vector<std::uint8_t>*>(context);

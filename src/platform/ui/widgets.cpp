@@ -8,16 +8,14 @@
 namespace ui {
 
 void InputField::setText(std::string text) {
-    if (text == text_)
-        return;
+    if (text == text_) return;
     setTextWithoutNotify(std::move(text));
     onValueChanged.invoke(text_);
 }
 
 void InputField::setTextWithoutNotify(std::string text) {
     text_ = std::move(text);
-    if (textComponent)
-        textComponent->setText(password ? masked(text_) : text_);
+    if (textComponent) textComponent->setText(password ? masked(text_) : text_);
 }
 
 std::string masked(std::string_view text) {
@@ -27,8 +25,9 @@ std::string masked(std::string_view text) {
 }
 
 bool Button::press() {
-    if (!interactable || !activeAndEnabled())
-        return false;
+    if (!interactable || !activeAndEnabled()) return false;
+    // A hidden picture on the button's object cannot be touched.
+    if (const auto* graphic = object().component<Image>(); graphic && !graphic->enabled()) return false;
     onClick.invoke();
     return true;
 }
@@ -42,12 +41,10 @@ void Dropdown::setValueWithoutNotify(int value) {
 }
 
 void Dropdown::set(int value, bool notify) {
-    if (value == value_ || options_.empty())
-        return;
+    if (value == value_ || options_.empty()) return;
     value_ = std::clamp(value, 0, static_cast<int>(options_.size()) - 1);
     refreshShownValue();
-    if (notify)
-        onValueChanged.invoke(value_);
+    if (notify) onValueChanged.invoke(value_);
 }
 
 void Dropdown::clearOptions() {
@@ -66,15 +63,13 @@ void Dropdown::addOptions(std::vector<std::string> options) {
 }
 
 void Dropdown::refreshShownValue() {
-    if (!captionText)
-        return;
+    if (!captionText) return;
     const bool inRange = value_ >= 0 && static_cast<std::size_t>(value_) < options_.size();
     captionText->setText(inRange ? options_[static_cast<std::size_t>(value_)] : std::string{});
 }
 
 Toggle::~Toggle() {
-    if (group_)
-        group_->remove(*this);
+    if (group_) group_->remove(*this);
 }
 
 void Toggle::setIsOn(bool on) {
@@ -86,28 +81,21 @@ void Toggle::setIsOnWithoutNotify(bool on) {
 }
 
 void Toggle::set(bool on, bool notify) {
-    if (on == isOn_)
-        return;
-    if (!on && group_ && !group_->allowSwitchOff)
-        return;
+    if (on == isOn_) return;
+    if (!on && group_ && !group_->allowSwitchOff) return;
     isOn_ = on;
-    if (on && group_)
-        group_->turnOthersOff(*this);
-    if (notify)
-        onValueChanged.invoke(isOn_);
+    if (on && group_) group_->turnOthersOff(*this);
+    if (notify) onValueChanged.invoke(isOn_);
 }
 
 void Toggle::setGroup(ToggleGroup* group) {
-    if (group_)
-        group_->remove(*this);
+    if (group_) group_->remove(*this);
     group_ = group;
-    if (group_)
-        group_->add(*this);
+    if (group_) group_->add(*this);
 }
 
 ToggleGroup::~ToggleGroup() {
-    for (Toggle* t : toggles_)
-        t->group_ = nullptr;
+    for (Toggle* t : toggles_) t->group_ = nullptr;
 }
 
 bool ToggleGroup::anyTogglesOn() const {
@@ -124,8 +112,7 @@ void ToggleGroup::remove(Toggle& toggle) {
 
 void ToggleGroup::turnOthersOff(const Toggle& on) {
     for (Toggle* t : toggles_) {
-        if (t == &on || !t->isOn_)
-            continue;
+        if (t == &on || !t->isOn_) continue;
         t->isOn_ = false;
         t->onValueChanged.invoke(false);
     }
@@ -152,11 +139,9 @@ float Slider::clamp(float value) const {
 
 void Slider::set(float value, bool notify) {
     const float next = clamp(value);
-    if (next == value_)
-        return;
+    if (next == value_) return;
     value_ = next;
-    if (notify)
-        onValueChanged.invoke(value_);
+    if (notify) onValueChanged.invoke(value_);
 }
 
 }  // namespace ui

@@ -47,7 +47,8 @@ class InputField : public engine::Component {
 
 class Button : public engine::Component {
   public:
-    // A press counts only while the button is shown and interactable.
+    // A press counts only while the button is shown and interactable, and its picture, when it has one,
+    // is shown.
     bool press();
 
     bool interactable = true;
@@ -152,7 +153,7 @@ class Canvas : public engine::Component {};
 
 // The size of a UI element's rectangle.
 class RectTransform : public engine::Component {
-public:
+  public:
     float width = 100;
     float height = 100;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,25 @@ class Probe : public Component {
     Routine startAnotherOnSecondFrame(std::shared_ptr<int> counter) {
         co_await nextFrame();
         startRoutine(countFrames(counter));
+    }
+    // Runs its action when the routine holding it is destroyed.
+    struct OnExit {
+        std::function<void()> action;
+        ~OnExit() {
+            if (action) action();
+        }
+    };
+    Routine waitWithExit(std::function<void()> onExit) {
+        OnExit exit{std::move(onExit)};
+        for (;;) co_await nextFrame();
+    }
+    Routine waitSecondsAndEndOfFrame(std::shared_ptr<int> counter) {
+        for (;;) {
+            co_await seconds(0.01);
+            ++*counter;
+            co_await endOfFrame();
+            ++*counter;
+        }
     }
     Routine failOnSecondFrame() {
         co_await nextFrame();
@@ -200,6 +221,57 @@ TEST_F(EngineTest, ARoutineStartedByAnotherWaitsForTheNextFrame) {
     engine_.tick(kFrame);
     EXPECT_EQ(*counter, 2);
     EXPECT_EQ(probe().routineCount(), 1u);
+}
+
+TEST_F(EngineTest, AnEndingRoutineMayStartAndEndOthersFromItsDestructors) {
+    Scene& scene = *engine_.activeScene();
+    Probe& outside = scene.addObject("Outside").addComponent<Probe>(journal_);
+    Object& waitingObject = scene.addObject("Waiting");
+    Probe& waiting = waitingObject.addComponent<Probe>(journal_);
+    for (int i = 0; i < 8; ++i) waiting.startRoutine(waiting.waitWithExit({}));
+    auto counter = std::make_shared<int>(0);
+    // Ending this routine starts one elsewhere and switches off an object whose routines wait in the queue.
+    probe().startRoutine(probe().waitWithExit([&] {
+        outside.startRoutine(outside.countFrames(counter));
+        waitingObject.setActive(false);
+    }));
+    scene.find("Canvas")->setActive(false);
+    EXPECT_EQ(waiting.routineCount(), 0u);
+    engine_.tick(kFrame);
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 3);
+    EXPECT_EQ(engine_.scheduler().size(), 1u);
+}
+
+TEST_F(EngineTest, SceneUnloadEndsRoutinesWaitingForSecondsAndTheEndOfTheFrame) {
+    auto counter = std::make_shared<int>(0);
+    probe().startRoutine(probe().waitSecondsAndEndOfFrame(counter));
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 2);
+    engine_.loadScene("Second");
+    engine_.tick(kFrame);
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 4);
+    EXPECT_EQ(engine_.scheduler().size(), 0u);
+}
+
+TEST_F(EngineTest, LoadingASceneAtOnceFromInsideAFrameWaitsForTheFrameToEnd) {
+    engine_.post([this] { EXPECT_TRUE(engine_.loadSceneNow("Second")); });
+    engine_.tick(kFrame);
+    EXPECT_EQ(engine_.activeScene()->name(), "Second");
+    EXPECT_NE(std::find(journal_->begin(), journal_->end(), "Canvas:update"), journal_->end());
+}
+
+TEST_F(EngineTest, MovingAnObjectUnderAnInactiveParentEndsItsRoutines) {
+    Object& hidden = *engine_.activeScene()->find("Canvas/Hidden");
+    Object& moved = engine_.activeScene()->addObject("Moved");
+    Probe& probe = moved.addComponent<Probe>(journal_);
+    auto counter = std::make_shared<int>(0);
+    probe.startRoutine(probe.countFrames(counter));
+    moved.setParent(hidden);
+    engine_.tick(kFrame);
+    EXPECT_EQ(*counter, 1);
+    EXPECT_EQ(probe.routineCount(), 0u);
 }
 
 TEST_F(EngineTest, DestroyAndSceneUnloadEndRoutinesBeforeTheirOwnerGoes) {

@@ -129,7 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
         UndecodableCase{"Mp3AsImage", [] { return fixture("speech.mp3"); }, false,
                         "The data is not an image: "},
         UndecodableCase{"TruncatedPng", [] { return fixture("picture.png").substr(0, 500); }, false,
-                        "The data is not an image: "}),
+                        "The data is not an image: "},
+        UndecodableCase{"BitmapAsImage",
+                        [] {
+                            // A 1 x 1 BMP, which stb_image could read, is not one of the app's formats.
+                            std::string bmp(
+                                "BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0"
+                                "\x01\0\x18\0\0\0\0\0\x04\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0"
+                                "\xff\xff\xff\0",
+                                58);
+                            return bmp;
+                        },
+                        false, "only PNG and JPEG are read"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(EncodePngTest, RoundTripsEveryPixel) {
