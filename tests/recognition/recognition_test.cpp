@@ -154,13 +154,20 @@ TEST_F(RecognitionTest, TrackingHandsTheAugmentationToTheSpotOnlyAfterAFind) {
     EXPECT_TRUE(augmentationDrawn());
     EXPECT_TRUE(app_->log().contains("Starting animation-to-2D from untracked target position."));
 
-    app_->object("ImageTarget").transform().localPosition = {500, 0, 0};
+    app_->object("ImageTarget").transform().localPosition = {500, 40, 0};
     run("track found");
     app_->frames(120);
+    EXPECT_TRUE(augmentationDrawn());
     const engine::Vec3 held = augmentation().worldPosition();
     const engine::Vec3 at = spot().object().worldPosition();
     EXPECT_NEAR(held.x, at.x, 1e-2);
+    EXPECT_NEAR(held.y, at.y, 1e-2);
     EXPECT_NEAR(held.z, at.z, 1e-2);
+
+    spot().PlayAnimationTo3D(&augmentation());
+    run("track lost");
+    EXPECT_EQ(spot().heldAugmentation(), &augmentation());
+    EXPECT_FALSE(spot().isTracking());  // handed to the spot again
 
     handler().OnReset();
     const std::size_t lossesLogged = app_->log().count(engine::LogLevel::Info);
@@ -222,8 +229,10 @@ TEST_F(RecognitionTest, TheTorchAlternatesAndEndsOff) {
     EXPECT_TRUE(app_->engine().services().camera->torchOn());
     app_->tap("Canvas/ButtonFlash");
     EXPECT_FALSE(app_->engine().services().camera->torchOn());
-    EXPECT_TRUE(app_->log().contains("flash:True"));
-    EXPECT_TRUE(app_->log().contains("flash:False"));
+    std::vector<std::string> torchLines;
+    for (const auto& entry : app_->log().entries())
+        if (entry.text.starts_with("flash:")) torchLines.push_back(entry.text);
+    EXPECT_EQ(torchLines, (std::vector<std::string>{"flash:True", "flash:False"}));
     EXPECT_FALSE(app_->object("Canvas/ButtonFlash").component<Flash>()->linterna);
 }
 

@@ -104,6 +104,15 @@ INSTANTIATE_TEST_SUITE_P(
         RegisterCase{"protocol_error", {.status = 404}, "The requested URL returned error: 404"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(RegisterTest, ARefusedRegistrationLogsTheReplyAndTheShortenedReply) {
+    server_.reply("/server.php", {.body = "Email en uso|"});
+    submit({"Ana", "Puig", "ana@example.org", "uno", "uno"});
+    const auto& entries = app().log().entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].text, "Email en uso|");
+    EXPECT_EQ(entries.back().text, "Email en uso");
+}
+
 TEST_F(RegisterTest, ARefusedConnectionLeavesTheErrorOnThePanel) {
     openPanel("RegisterText");
     server_.stop();
@@ -169,8 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
         ReminderCase{"sent", {.body = "\n success \n"}, "es enviarCorreoPasswordConfirmacion"},
         ReminderCase{"server_message", {.body = " Usuario desconocido\n"}, "Usuario desconocido"},
         ReminderCase{"empty", {.body = "  "}, "Error del servidor"},
+        ReminderCase{"not_found", {.status = 404}, "The requested URL returned error: 404"},
         ReminderCase{"protocol_error", {.status = 500}, "The requested URL returned error: 500"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReminderTest, ARefusedConnectionLeavesTheErrorOnThePanel) {
+    openPanel("ForgetPasswordText");
+    server_.stop();
+    app().type(std::string(kReminder) + "/Inputs/InputfieldEmail", "ana@example.org");
+    app().tap(std::string(kReminder) + "/Inputs/ButtonForgetPassword");
+    app().runUntilIdle();
+    EXPECT_TRUE(inMessageState(kReminder));
+    EXPECT_NE(labelOf(kReminder).find("onnect"), std::string::npos);
+}
 
 TEST_F(ReminderTest, FailuresAreLoggedWithTheirPrefix) {
     server_.reply("/forgot-password.php", {.status = 500});

@@ -77,6 +77,8 @@ TEST_P(LoginReplyTest, ShowsTheOutcomeOfTheReply) {
     EXPECT_EQ(Main::email, std::nullopt);
     EXPECT_TRUE(inMessageState());
     EXPECT_EQ(label(), GetParam().message);
+    // Only a failed request is logged; a reply that refuses the login is not.
+    EXPECT_EQ(app().log().count(engine::LogLevel::Error), GetParam().reply.status >= 400 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
@@ -9,9 +10,20 @@
 #include "platform/net/curl_handles.h"
 
 namespace net {
-namespace {
 
 constexpr const char* allowedProtocols = "http,https";
+
+const char* redirectProtocolsFor(std::string_view url) {
+    constexpr std::string_view secure = "https://";
+    const bool https = url.size() >= secure.size() &&
+                       std::equal(secure.begin(), secure.end(), url.begin(), [](char a, char b) {
+                           return a == std::tolower(static_cast<unsigned char>(b));
+                       });
+    return https ? "https" : allowedProtocols;
+}
+
+namespace {
+
 constexpr long maxRedirects = 10;
 
 // One easy handle and the request it fills. Its address is handed to curl's callbacks, so it
@@ -61,7 +73,7 @@ CURLcode configure(Transfer& transfer, const HttpSettings& settings) {
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer.data()),
         curl_easy_setopt(easy, CURLOPT_URL, transfer.request->url().c_str()),
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols),
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols),
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(transfer.request->url())),
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxRedirects),
         curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L),

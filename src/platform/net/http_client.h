@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/net/form.h"
 #include "platform/net/request.h"
@@ -22,6 +23,10 @@ struct HttpSettings {
 // The app's HTTP access. Requests run in the background of the frame loop: get() and post() send at
 // once, pump() (once per frame) advances every transfer, and callers test Request::done() each
 // frame. Only http and https are reached, redirects included; TLS peers are always verified.
+// The protocols a request may be redirected to: an https request stays on https, so a form that carries
+// a password is never sent again in the clear.
+const char* redirectProtocolsFor(std::string_view url);
+
 class HttpClient {
   public:
     virtual ~HttpClient() = default;

@@ -26,8 +26,9 @@ void ImageTargetBehaviour::startTracking(const std::string& targetName) {
     targetName_ = targetName;
 }
 
+// The tracker lets the target go without reporting a loss.
 void ImageTargetBehaviour::stopTracking() {
-    changeStatus(TrackingStatus::NoPose);
+    status_ = TrackingStatus::NoPose;
     tracking_ = false;
 }
 

@@ -475,3 +475,15 @@ TEST(HttpClientBlockingTest, TotalBoundEndsASlowReply) {
 }
 
 }  // namespace
+
+namespace net {
+namespace {
+
+TEST(RedirectProtocolsTest, AnHttpsRequestIsNeverRedirectedToHttp) {
+    EXPECT_STREQ(redirectProtocolsFor("https://api.brivanta.example/server.php"), "https");
+    EXPECT_STREQ(redirectProtocolsFor("HTTPS://API.BRIVANTA.EXAMPLE"), "https");
+    EXPECT_STREQ(redirectProtocolsFor("http://127.0.0.1:8080/server.php"), "http,https");
+}
+
+}  // namespace
+}  // namespace net
