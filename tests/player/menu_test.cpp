@@ -57,6 +57,22 @@ INSTANTIATE_TEST_SUITE_P(Combinations, MenuTest,
                                                lists({{&ItemLists::audios, 1}, {&ItemLists::modelos, 1}}),
                                                {0, 3, 7},
                                                false},
+                                           MenuCase{"gps_texts_and_pdfs",
+                                                    Host::Gps,
+                                                    lists({{&ItemLists::textos, 2}, {&ItemLists::pdfs, 1}}),
+                                                    {5, 6, 7},
+                                                    false},
+                                           MenuCase{"gps_all",
+                                                    Host::Gps,
+                                                    lists({{&ItemLists::audios, 1},
+                                                           {&ItemLists::imagenes, 1},
+                                                           {&ItemLists::videos, 1},
+                                                           {&ItemLists::modelos, 1},
+                                                           {&ItemLists::webs, 1},
+                                                           {&ItemLists::textos, 1},
+                                                           {&ItemLists::pdfs, 1}}),
+                                                    {0, 1, 2, 3, 4, 5, 6, 7},
+                                                    false},
                                            MenuCase{"gps_nothing", Host::Gps, {}, {7}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -156,6 +172,23 @@ TEST_F(PlayerTest, AOneCharacterTargetNameSendsAnEmptyName) {
     tapType(5, "Saludo");
     ASSERT_EQ(descriptionQueries().size(), 1u);
     EXPECT_EQ(descriptionQueries()[0].fields[1].second, "");
+}
+
+TEST_F(PlayerTest, AGpsPlaceWithoutItemsAfterOneWithItemsKeepsTheCloseListener) {
+    open(Host::Gps);
+    ItemLists items;
+    items.textos = {"hola"};
+    handOver("Parc Güell", items);
+    tapType(5, "Saludo");
+    ui::Button& close = *menuButton(kCloseButton).component<ui::Button>();
+    handOver("Casa Milà", {});
+    EXPECT_EQ(shownMenuButtons(), (std::vector<std::size_t>{7}));
+    EXPECT_EQ(close.onClick.addedCount(), 1u);
+    EXPECT_FALSE(player().DropdownElementos->object().activeSelf());
+    EXPECT_TRUE(player().DropdownElementos->options().empty());
+    EXPECT_FALSE(player().DropdownAnimaciones->object().activeSelf());
+    close.press();
+    EXPECT_FALSE(player().MenuOptions->activeSelf());
 }
 
 TEST_F(PlayerTest, TheGpsHostResetsBeforeEachHandOver) {

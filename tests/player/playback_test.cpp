@@ -74,6 +74,7 @@ TEST_P(DownloadFailureTest, LeavesTheErrorInThePanel) {
     EXPECT_TRUE(app_->log().contains(engine::LogLevel::Info, failure.logPrefix));
     EXPECT_EQ(player().audio->clip(), nullptr);
     EXPECT_FALSE(player().imageGPS->object().activeSelf());
+    EXPECT_EQ(player().ModelOptions->activeSelf(), failure.button == 3);  // a model keeps its bar
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ::testing::Values(Host::Recognition, Host::Gps),
         ::testing::Values(
             FailureCase{"audio_missing", 0, "/media/missing.mp3", ":The requested URL returned error: 404"},
-            FailureCase{"audio_not_mpeg", 0, "/media/page.html", ":"},
+            FailureCase{"audio_not_mpeg", 0, "/media/page.html", ":The data is not MPEG audio"},
             FailureCase{"image_missing", 1, "/media/missing.png", "Error descarga imagen:"},
             FailureCase{"image_not_an_image", 1, "/media/page.html", "Error descarga imagen:"},
             FailureCase{"image_file_scheme", 1, "file:///etc/passwd", "Error descarga imagen:"},
@@ -117,6 +118,8 @@ TEST_P(PlaybackTest, WebPagesOpenInTheBrowserAndPdfLinksInTheViewer) {
     server_.reply("/media/GUIDE.PDF", {.body = mediaFile("guide.pdf"), .contentType = "application/pdf"});
     pick(1);
     EXPECT_EQ(app_->engine().services().browser->currentUrl(), "https://www.example.org/guia.pdf?x=1");
+    EXPECT_TRUE(player().MenuOptions->activeSelf());
+    EXPECT_FALSE(player().PlayOptions->activeSelf());
     EXPECT_FALSE(player().pdfViewerObj->activeSelf());
     EXPECT_FALSE(panel().panel->activeSelf());
     pick(2);
@@ -316,6 +319,9 @@ TEST_P(PlaybackTest, AModelFileIsSavedUnderAPlainNameAndHandedToTheLoader) {
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(std::filesystem::file_size(saved), 15u);
     EXPECT_TRUE(app_->log().contains("Modelo guardado en " + saved.string()));
+    EXPECT_TRUE(panel().panel->activeSelf());  // the model's loading goes on in the open panel
+    EXPECT_TRUE(panel().spinner->enabled());
+    EXPECT_TRUE(panel().closeIcon->enabled());
     EXPECT_TRUE(player().ModelOptions->activeSelf());
     EXPECT_FALSE(player().MenuOptions->activeSelf());
     EXPECT_FALSE(player().SliderEscalarModelo->activeSelf());
