@@ -72,6 +72,22 @@ TEST_F(ShellTest, MissingKeysLeaveLoginTextsAsTheSceneHasThemAndOptionsOut) {
     EXPECT_EQ(app().text("Canvas/Background/Register/TitleApplication"), "");
 }
 
+TEST_F(ShellTest, TheFilesEdgeCasesReachTheLoginTexts) {
+    server_.reply("/uploads/idiomas/es.txt", {.body = "\xEF\xBB\xBFtituloAplicacion: Brivanta:guía\r\n"
+                                                      "errorFieldLogin:Rellena\\nlos campos\r\n"
+                                                      "\r\n"
+                                                      "buttonLogin:Entrar\r\n"
+                                                      "buttonLogin:Otra vez\r\n"
+                                                      "spanishOption:Español\r\n"});
+    openLogin();
+    EXPECT_EQ(app().text("Canvas/Background/Login/TitleApplication"), " Brivanta");
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/ButtonLogin/Text"), "Entrar");
+    EXPECT_EQ(Main::obtenerValor("errorFieldLogin"), "Rellena\nlos campos");
+    EXPECT_EQ(options(app()), (std::vector<std::string>{"Español"}));
+    app().tap("Canvas/Background/Login/Inputs/ButtonLogin");
+    EXPECT_EQ(app().text("Canvas/Background/Login/LoadingPanel/loadingText"), "Rellena\nlos campos");
+}
+
 TEST_F(ShellTest, ChoosingAMissingOptionLeavesTheCaptionEmpty) {
     server_.reply("/uploads/idiomas/en.txt", {.body = "spanishOption:Spanish\ncatalanOption:Catalan\n"});
     openLogin();
