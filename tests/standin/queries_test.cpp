@@ -4,6 +4,7 @@
 #include <regex>
 #include <set>
 
+#include "platform/text/strings.h"
 #include "standin_fixture.h"
 
 namespace standin::testing {
@@ -126,7 +127,7 @@ TEST_F(QueriesTest, DescriptionsListEachPoisItemsOfATypeInTheGpsRowsOrder) {
             if (found == expected.end()) {
                 EXPECT_EQ(reply, "") << name << " " << type;
             } else {
-                EXPECT_EQ(splitAtBars(reply), found->second) << name << " " << type;
+                EXPECT_EQ(text::split(reply, '|'), found->second) << name << " " << type;
             }
         }
     }

@@ -28,17 +28,6 @@ inline nlohmann::json demoJson(const std::string& name) {
     return nlohmann::json::parse(readFile(demoDir() / name));
 }
 
-inline std::vector<std::string> splitAtBars(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (auto bar = text.find('|'); bar != std::string::npos; bar = text.find('|', start)) {
-        parts.push_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // A reply text of the server in one language, as data/demo/replies.json holds it.
 inline std::string reply(const std::string& lang, const std::string& key) {
     static const nlohmann::json replies = demoJson("replies.json");

@@ -1,20 +1,11 @@
 #include "poi_form.h"
 
+#include "platform/text/strings.h"
+
 #include <string>
 
 namespace standin {
 namespace {
-
-std::vector<std::string> splitAtBars(std::string_view text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (auto bar = text.find('|'); bar != std::string_view::npos; bar = text.find('|', start)) {
-        parts.emplace_back(text.substr(start, bar - start));
-        start = bar + 1;
-    }
-    parts.emplace_back(text.substr(start));
-    return parts;
-}
 
 std::string join(const std::vector<std::string>& parts, std::size_t from, std::size_t to) {
     std::string joined;
@@ -46,7 +37,7 @@ std::optional<std::vector<Content>> parseContenidos(std::string_view text) {
     if (text.empty()) {
         return contents;
     }
-    const std::vector<std::string> parts = splitAtBars(text);
+    const std::vector<std::string> parts = text::split(text, '|');
     std::size_t start = 0;
     while (start < parts.size()) {
         std::size_t type = start + 2;
