@@ -8,7 +8,6 @@ namespace text {
 
 namespace {
 
-constexpr std::string_view asciiWhiteSpace = " \t\n\v\f\r";
 constexpr std::size_t maxUtf8CharBytes = 4;
 
 }  // namespace
@@ -23,12 +22,42 @@ std::string dropLastUtf8Char(std::string_view text) {
     return std::string(text.substr(0, wholeCharacter ? start : text.size() - 1));
 }
 
+std::size_t whiteSpaceLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte == ' ' || (byte >= '\t' && byte <= '\r')) return 1;
+    if (byte < 0x80) return 0;
+    const std::size_t length = utf8CharLength(text, pos);
+    if (length < 2) return 0;
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    if (length == 2) return byte == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0) ? 2 : 0;
+    if (length != 3) return 0;
+    const char32_t code = (char32_t(byte & 0x0F) << 12) | (char32_t(at(1) & 0x3F) << 6) | char32_t(at(2) & 0x3F);
+    const bool white = code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 ||
+                       code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;
+    return white ? 3 : 0;
+}
+
+std::string_view trimmedView(std::string_view text) {
+    std::size_t first = 0;
+    while (const std::size_t length = whiteSpaceLength(text, first)) first += length;
+    std::size_t end = text.size();
+    while (end > first) {
+        // A white-space character is at most three bytes long.
+        std::size_t start = end - 1;
+        while (start > first && end - start < 3 && isUtf8Continuation(text[start])) --start;
+        if (whiteSpaceLength(text, start) != end - start) break;
+        end = start;
+    }
+    return text.substr(first, end - first);
+}
+
 std::string trim(std::string_view text) {
-    const auto first = text.find_first_not_of(asciiWhiteSpace);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(asciiWhiteSpace);
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(trimmedView(text));
+}
+
+bool isBlank(std::string_view text) {
+    return trimmedView(text).empty();
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {

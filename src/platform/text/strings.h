@@ -11,8 +11,15 @@ namespace text {
 // one byte. Empty text stays empty.
 std::string dropLastUtf8Char(std::string_view text);
 
-// Removes leading and trailing ASCII white space: space, \t, \n, \v, \f, \r.
+// Removes leading and trailing white space: the characters of Unicode's White_Space property (ASCII
+// blanks and line ends, U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
 std::string trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view trimmedView(std::string_view text);
+// The length of the white-space character at `pos`, 0 when there is none.
+std::size_t whiteSpaceLength(std::string_view text, std::size_t pos);
+// Whether the text is empty or only white space.
+bool isBlank(std::string_view text);
 
 // The pieces between separators, empty pieces included: "" gives one empty piece, "a||b" three pieces.
 std::vector<std::string> split(std::string_view text, char separator);

@@ -35,15 +35,27 @@ TEST(DropLastUtf8Char, RemovesOneWholeCharacterOrOneBadByte) {
         EXPECT_EQ(text::dropLastUtf8Char(input), expected) << input;
 }
 
-TEST(Trim, RemovesAsciiWhiteSpaceOnly) {
-    EXPECT_EQ(text::trim("  login_correcto|x \t\r\n"), "login_correcto|x");
-    EXPECT_EQ(text::trim("a b"), "a b");
-    EXPECT_EQ(text::trim(" \t\n\v\f\r"), "");
-    EXPECT_EQ(text::trim(""), "");
-    EXPECT_EQ(text::trim("\xC2\xA0"
-                         "a\xC2\xA0"),
-              "\xC2\xA0"
-              "a\xC2\xA0");
+struct TrimCase {
+    std::string text;
+    std::string trimmed;
+};
+
+TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
+    const TrimCase cases[] = {
+        {"  login_correcto|x \t\r\n", "login_correcto|x"},
+        {"a b", "a b"},
+        {" \t\n\v\f\r", ""},
+        {"", ""},
+        {"login_correcto\xC2\xA0", "login_correcto"},
+        {"\xE3\x80\x80\xE2\x80\xAF" "a\xC2\xA0" "b\xC2\x85\xE2\x80\xA8", "a\xC2\xA0" "b"},
+        {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},  // a zero-width space is not white space
+        {"a\xC2", "a\xC2"},                             // a cut character stays
+        {"\xC2\xA0\xC2\xA0", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(text::trim(c.text), c.trimmed) << c.text;
+        EXPECT_EQ(text::isBlank(c.text), c.trimmed.empty()) << c.text;
+    }
 }
 
 struct SplitCase {
