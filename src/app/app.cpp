@@ -1,8 +1,8 @@
 #include "app/app.h"
 
-#include "platform/browser/in_app_browser.h"
 #include "platform/net/http_client.h"
 #include "platform/recognition/cloud_recognition.h"
+#include "platform/services/services.h"
 #include "player/content_player.h"
 #include "recognition/scene.h"
 #include "shell/main.h"
@@ -17,17 +17,17 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     http.lowSpeedTimeSeconds = settings.lowSpeedTimeSeconds;
     http.blockingTotalTimeoutSeconds = settings.messagesTimeoutSeconds;
 
-    engine::Services services;
-    services.http = std::make_unique<net::CurlHttpClient>(http);
-    services.browser = std::make_unique<browser::InAppBrowser>();
-    services.camera = std::make_unique<reco::CameraDevice>();
-    services.privateDataFolder = settings.privateDataFolder;
-    services.appDataFolder = settings.appDataFolder;
+    auto services = std::make_unique<services::Services>();
+    services->setHttp(std::make_unique<net::CurlHttpClient>(http));
+    services->setCamera(std::make_unique<reco::CameraDevice>());
+    services->setPrivateDataFolder(settings.privateDataFolder);
+    services->setAppDataFolder(settings.appDataFolder);
 
     shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
     player::ContentPlayer::settings = {settings.modelServiceDomain, settings.videoShortLinkDomain,
                                        settings.modelServiceAccount};
-    auto engine = std::make_unique<engine::Engine>(std::move(services));
+    auto engine = std::make_unique<engine::Engine>();
+    services::install(*engine, std::move(services));
     registerScenes(*engine);
     return engine;
 }

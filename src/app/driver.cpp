@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/net/http_client.h"
+#include "platform/services/services.h"
 
 namespace app {
 namespace {
@@ -309,8 +310,8 @@ void Driver::show(std::optional<std::string_view> path) const {
     out_ << scene->name() << '\n';
     for (const auto& child : scene->root().children())
         if (child->activeSelf()) printTree(out_, *child, 0);
-    if (const auto& browser = engine_.services().browser; browser && browser->isOpen())
-        out_ << "in-app browser " << quoted(browser->currentUrl()) << '\n';
+    if (const auto& browser = engine_.context<services::Services>()->browser(); browser.isOpen())
+        out_ << "in-app browser " << quoted(browser.currentUrl()) << '\n';
 }
 
 void Driver::tap(std::string_view path) {
@@ -371,7 +372,7 @@ void Driver::frames(int count) {
 }
 
 bool Driver::wait() {
-    const auto pending = [this] { return engine_.services().http ? engine_.services().http->pending() : 0; };
+    const auto pending = [this] { return engine_.context<services::Services>()->http().pending(); };
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.waitLimitSeconds);
     while (pending() > 0) {

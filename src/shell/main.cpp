@@ -6,6 +6,7 @@
 #include "platform/engine/scene.h"
 #include "platform/files/files.h"
 #include "platform/net/http_client.h"
+#include "platform/services/services.h"
 
 namespace shell {
 namespace {
@@ -82,13 +83,13 @@ void Main::getSelectedLanguage() {
 
 void Main::ObtenerMensajes(const std::string& idioma) {
     auto& log = engine().log();
-    const auto request = services().http->getBlocking(dominioArchivos + "/idiomas/" + idioma + ".txt");
+    const auto request = services::of(*this).http().getBlocking(dominioArchivos + "/idiomas/" + idioma + ".txt");
     if (request->failed()) {
         log.info(request->error());
         return;
     }
     const std::string& body = request->text();
-    const auto folder = services().privateDataFolder;
+    const auto folder = services::of(*this).privateDataFolder();
     if (auto error = files::ensureFolder(folder)) {
         log.warning("No se pudo guardar el archivo de mensajes: " + *error);
     } else if (auto writeError = files::writeFileReplacing(folder / (idioma + ".txt"), body)) {

@@ -2,6 +2,7 @@
 
 #include "platform/browser/in_app_browser.h"
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 #include "shell/main.h"
 
 namespace shell {
@@ -12,7 +13,7 @@ void Navigaton::LoadScene(const std::string& sceneName) {
 }
 
 void Navigaton::cargarPaginaWeb() {
-    if (auto error = services().browser->open(Main::webSite)) engine().log().error(*error);
+    if (auto error = services::of(*this).browser().open(Main::webSite)) engine().log().error(*error);
 }
 
 }  // namespace shell

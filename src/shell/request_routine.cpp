@@ -2,13 +2,14 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/services/services.h"
 
 namespace shell {
 
 engine::Routine runPanelRequest(engine::Component* owner, PanelRequest job) {
     engine::Engine& engine = owner->engine();
     job.panel.panel->setActive(false);
-    const auto request = engine.services().http->post(job.command.url(), job.command.form);
+    const auto request = services::of(*owner).http().post(job.command.url(), job.command.form);
     job.panel.wait();
     while (!request->done()) {
         co_await engine::nextFrame();

@@ -16,9 +16,6 @@ Engine& Component::engine() const {
     return scene().engine();
 }
 
-Services& Component::services() const {
-    return engine().services();
-}
 
 bool Component::activeAndEnabled() const {
     return enabled_ && !destroyed_ && object_->activeInHierarchy();
@@ -33,11 +30,41 @@ void Component::startRoutine(Routine routine) {
 }
 
 void Component::stopAllRoutines() {
-    if (routineCount_ > 0) engine().scheduler().endRoutinesOf(this);
+    if (!routines_.empty()) engine().scheduler().endRoutinesOf(*this);
 }
 
 void Component::reportRoutineException(const std::string& what) {
     engine().log().error("Routine of \"" + object_->name() + "\" ended by an exception: " + what);
+}
+
+Object* Component::findPath(std::string_view path) const {
+    return scene().find(path);
+}
+
+Object* Component::findAt(Object* parent, std::initializer_list<std::size_t> positions) {
+    Object* object = parent;
+    for (std::size_t index : positions) object = object ? object->childAt(index) : nullptr;
+    return object;
+}
+
+Object* Component::requireObject(Object* parent, std::initializer_list<std::size_t> positions,
+                                 std::string_view what) {
+    Object* object = findAt(parent, positions);
+    if (!object) reportMissing(what);
+    return object;
+}
+
+Object* Component::requireObject(std::string_view path, std::string_view what) {
+    Object* object = findPath(path);
+    if (!object) reportMissing(what.empty() ? path : what);
+    return object;
+}
+
+void Component::reportMissing(std::string_view what) {
+    for (const auto& reported : reportedMissing_)
+        if (reported == what) return;
+    reportedMissing_.emplace_back(what);
+    engine().log().error("Falta en la escena: " + std::string(what));
 }
 
 }  // namespace engine

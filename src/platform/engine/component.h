@@ -1,7 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/engine/routine.h"
 
@@ -10,7 +13,6 @@ namespace engine {
 class Engine;
 class Object;
 class Scene;
-struct Services;
 
 // Base of every controller and widget. The engine calls awake() once when the component comes alive
 // in an active object, start() once before its first frame, update() every frame while it is active
@@ -25,7 +27,6 @@ class Component {
     Object& object() const { return *object_; }
     Scene& scene() const;
     Engine& engine() const;
-    Services& services() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
@@ -34,13 +35,30 @@ class Component {
     // Starts a routine owned by this component: its first step runs now.
     void startRoutine(Routine routine);
     void stopAllRoutines();
-    std::size_t routineCount() const { return routineCount_; }
+    std::size_t routineCount() const { return routines_.size(); }
 
     // A one-line account of the component's state for the console's `show`; empty for most components.
     virtual std::string describeState() const { return {}; }
 
-    // Expires when the component is destroyed; callbacks from the platform check it before they run.
+    // Expires when the component is destroyed; listeners and platform callbacks it owns check it before
+    // they run.
     std::weak_ptr<void> lifetime() const { return alive_; }
+
+    // The scene piece a controller needs: a component at a path below the scene's root, or at child
+    // positions below an object. A missing piece is logged once, as "Falta en la escena: " and `what`.
+    template <class T>
+    T* require(std::string_view path, std::string_view what = {}) {
+        return requireIn<T>(findPath(path), what.empty() ? path : what);
+    }
+    template <class T>
+    T* require(Object* parent, std::initializer_list<std::size_t> positions, std::string_view what) {
+        return requireIn<T>(findAt(parent, positions), what);
+    }
+    // The object itself, for pieces that are shown and hidden.
+    Object* requireObject(Object* parent, std::initializer_list<std::size_t> positions, std::string_view what);
+    Object* requireObject(std::string_view path, std::string_view what = {});
+    // Reports a missing piece found some other way, once.
+    void reportMissing(std::string_view what);
 
   protected:
     virtual void awake() {}
@@ -54,13 +72,18 @@ class Component {
     friend class Scheduler;
 
     void reportRoutineException(const std::string& what);
+    Object* findPath(std::string_view path) const;
+    static Object* findAt(Object* parent, std::initializer_list<std::size_t> positions);
+    template <class T>
+    T* requireIn(Object* object, std::string_view what);
 
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    std::size_t routineCount_ = 0;
+    std::vector<RoutineState*> routines_;
+    std::vector<std::string> reportedMissing_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

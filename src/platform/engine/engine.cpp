@@ -2,18 +2,7 @@
 
 #include <exception>
 
-#include "platform/browser/in_app_browser.h"
-#include "platform/net/http_client.h"
-#include "platform/recognition/cloud_recognition.h"
-
 namespace engine {
-
-Services::Services() = default;
-Services::Services(Services&&) noexcept = default;
-Services& Services::operator=(Services&&) noexcept = default;
-Services::~Services() = default;
-
-Engine::Engine(Services services) : services_(std::move(services)) {}
 
 Engine::~Engine() {
     scene_.reset();
@@ -61,7 +50,7 @@ void Engine::tick(double dt) {
     time_.deltaTime = dt;
     time_.time += dt;
     scheduler_.beginFrame(time_.frameCount, time_.time);
-    if (services_.http) services_.http->pump();
+    for (const auto& pump : pumps_) pump();
     deliverCallbacks();
     startAndUpdate();
     scheduler_.resumeFrame();

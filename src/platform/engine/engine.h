@@ -7,37 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
 
-namespace net {
-class HttpClient;
-}
-namespace browser {
-class InAppBrowser;
-}
-namespace reco {
-class CameraDevice;
-}
-
 namespace engine {
-
-// The platform services that controllers reach through their engine.
-struct Services {
-    Services();
-    Services(Services&&) noexcept;
-    Services& operator=(Services&&) noexcept;
-    ~Services();
-
-    std::unique_ptr<net::HttpClient> http;
-    std::unique_ptr<browser::InAppBrowser> browser;
-    std::unique_ptr<reco::CameraDevice> camera;
-    std::filesystem::path privateDataFolder;
-    std::filesystem::path appDataFolder;
-};
 
 struct Time {
     double deltaTime = 0;
@@ -51,17 +29,39 @@ struct ScreenInfo {
     float dpi = 0;  // 0 when the device does not tell
 };
 
-// The frame loop. One tick: pump the HTTP client, deliver platform callbacks, start and update the
-// active components, resume the routines, run the end-of-frame waits, apply destroys and a pending
+// The frame loop. One tick: pump the frame-driven services, deliver platform callbacks, start and update
+// the active components, resume the routines, run the end-of-frame waits, apply destroys and a pending
 // scene load.
 class Engine {
   public:
-    explicit Engine(Services services);
+    Engine() = default;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
     ~Engine();
 
-    Services& services() { return services_; }
+    // A frame-driven service (the HTTP client) advanced at the start of every frame.
+    void addPump(std::function<void()> pump) { pumps_.push_back(std::move(pump)); }
+
+    // An object of the composition root that controllers reach through their engine, such as the
+    // services container; the engine neither owns nor knows it.
+    template <class T>
+    void provide(T& context) {
+        contexts_[std::type_index(typeid(T))] = &context;
+    }
+    // The same, owned by the engine: it goes after the scenes and the routines, which may hold its work.
+    template <class T>
+    T& provide(std::unique_ptr<T> context) {
+        T& provided = *context;
+        provide(provided);
+        owned_.push_back(std::shared_ptr<void>(std::move(context)));
+        return provided;
+    }
+    // Null when nothing of that type was provided.
+    template <class T>
+    T* context() const {
+        const auto found = contexts_.find(std::type_index(typeid(T)));
+        return found == contexts_.end() ? nullptr : static_cast<T*>(found->second);
+    }
     Log& log() { return log_; }
     const Time& time() const { return time_; }
     ScreenInfo& screen() { return screen_; }
@@ -84,11 +84,14 @@ class Engine {
     void tick(double dt);
 
   private:
+    std::vector<std::shared_ptr<void>> owned_;  // first, so it is destroyed last
+
     void deliverCallbacks();
     void startAndUpdate();
     void swapScene(const std::string& name);
 
-    Services services_;
+    std::vector<std::function<void()>> pumps_;
+    std::unordered_map<std::type_index, void*> contexts_;
     Log log_;
     Time time_;
     ScreenInfo screen_;

@@ -159,6 +159,19 @@ void Object::notifyDestroy() {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->notifyDestroy();
 }
 
+// Only children already told of their destruction go: one marked by an onDestroy of this pass waits for
+// the next.
+void Object::detachDestroyedChildren(std::vector<std::unique_ptr<Object>>& into) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]->destroyPending_ && !children_[i]->alive_)
+            into.push_back(std::move(children_[i]));
+        else if (kept++ != i)
+            children_[kept - 1] = std::move(children_[i]);
+    }
+    children_.resize(kept);
+}
+
 std::unique_ptr<Object> Object::detachChild(Object& child) {
     for (auto it = children_.begin(); it != children_.end(); ++it)
         if (it->get() == &child) {

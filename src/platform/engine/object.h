@@ -103,6 +103,8 @@ class Object {
     void endRoutinesInSubtree();
     void notifyDestroy();
     std::unique_ptr<Object> detachChild(Object& child);
+    // Moves the children marked for destruction into `into`, keeping the others' order.
+    void detachDestroyedChildren(std::vector<std::unique_ptr<Object>>& into);
 
     Scene* scene_;
     Object* parent_;
@@ -128,5 +130,12 @@ class ObjectRef {
     Object* object_ = nullptr;
     std::weak_ptr<void> alive_;
 };
+
+template <class T>
+T* Component::requireIn(Object* object, std::string_view what) {
+    T* found = object ? object->component<T>() : nullptr;
+    if (!found) reportMissing(what);
+    return found;
+}
 
 }  // namespace engine

@@ -7,168 +7,198 @@
 
 namespace engine {
 
-Routine::~Routine() {
-    if (handle_) handle_.destroy();
+void RoutineState::suspendFor(WaitKind kind) {
+    wait = kind;
+    dueFrame = scheduler->frame() + 1;
+    if (kind == WaitKind::EndOfFrame) scheduler->endOfFrame_.push_back(this);
 }
 
-void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
-    auto& promise = h.promise();
-    promise.wait = WaitKind::Seconds;
-    promise.wakeAt = (promise.scheduler ? promise.scheduler->time() : 0) + seconds;
+void WaitSeconds::suspend(RoutineState& state) const noexcept {
+    state.suspendFor(WaitKind::Seconds);
+    state.wakeAt = state.scheduler->time() + seconds;
+}
+
+void suspendUntil(RoutineState& state, bool (*ready)(const void*), const void* arg) noexcept {
+    state.suspendFor(WaitKind::Until);
+    state.ready = ready;
+    state.readyArg = arg;
 }
 
 Scheduler::~Scheduler() {
     endAll();
 }
 
-void Scheduler::start(Routine routine, Component* owner) {
-    const Routine::Handle handle = routine.release();
-    if (!handle) return;
-    auto& promise = handle.promise();
-    promise.scheduler = this;
-    promise.owner = owner;
-    if (owner) owner->routineCount_++;
+void Scheduler::enlist(RoutineState& state, Component* owner) {
+    state.scheduler = this;
+    state.owner = owner;
+    state.listed = true;
+    state.slot = routines_.size();
+    routines_.push_back(&state);
+    if (owner) {
+        state.ownerSlot = owner->routines_.size();
+        owner->routines_.push_back(&state);
+    }
     ++live_;
-    starting_.push_back(handle);
-    resume(handle);
-    starting_.pop_back();
+}
+
+void Scheduler::firstStep(RoutineState& state) {
+    state.dueFrame = frame_ + 1;
+    step(state);
+}
+
+void Scheduler::start(Routine routine, Component* owner) {
+    auto handle = routine.release();
+    if (!handle) return;
+    enlist(handle.promise(), owner);
+    firstStep(handle.promise());
+}
+
+void Scheduler::startChild(RoutineState& child, Component* owner) {
+    child.keptByParent = true;
+    enlist(child, owner);
+    firstStep(child);
+}
+
+void Scheduler::dropChild(RoutineState& child) {
+    child.keptByParent = false;
+    if (child.running) {
+        child.ended = child.leaving = true;
+        return;
+    }
+    if (child.listed) unlist(child);
+    child.self.destroy();
 }
 
 void Scheduler::beginFrame(std::uint64_t frame, double time) {
     frame_ = frame;
     time_ = time;
-    nextFrame_.insert(nextFrame_.end(), arrivals_.begin(), arrivals_.end());
-    arrivals_.clear();
 }
 
-inline void Scheduler::resume(Routine::Handle handle) {
-    handle.resume();
-    file(handle);
-}
-
-inline void Scheduler::file(Routine::Handle handle) {
-    auto& promise = handle.promise();
-    if (promise.ended || promise.exception || handle.done()) {
-        finish(handle);
-        return;
-    }
-    switch (promise.wait) {
-        case WaitKind::Seconds:
-            promise.suspendedInFrame = frame_;
-            timed_.push_back(handle);
-            break;
-        case WaitKind::EndOfFrame:
-            endOfFrame_.push_back(handle);
-            break;
+inline bool Scheduler::due(const RoutineState& state) const {
+    if (state.dueFrame > frame_) return false;
+    switch (state.wait) {
         case WaitKind::NextFrame:
-        case WaitKind::None:
-            // Outside a pass the frame's pass is still to come: the routine waits for the next frame.
-            (passIndex_ == kNoPass ? arrivals_ : nextFrame_).push_back(handle);
-            break;
+            return true;
+        case WaitKind::Seconds:
+            return state.wakeAt <= time_;
+        case WaitKind::Until:
+            return state.ready(state.readyArg);
+        case WaitKind::EndOfFrame:
+            return false;
     }
+    return false;
 }
 
-[[gnu::noinline]] void Scheduler::finish(Routine::Handle handle) {
-    auto& promise = handle.promise();
-    if (promise.exception) reportException(handle);
-    if (!promise.ended && promise.owner) promise.owner->routineCount_--;
+inline bool Scheduler::step(RoutineState& state) {
+    state.running = true;
+    state.self.resume();
+    state.running = false;
+    if (!state.leaving) return true;
+    leave(state);
+    return false;
+}
+
+void Scheduler::resumeFrame() {
+    const std::size_t count = routines_.size();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState* state = routines_[i];
+        if (!state) continue;
+        if (due(*state) && !step(*state)) continue;
+        if (kept != i) {
+            routines_[kept] = state;
+            state->slot = kept;
+        }
+        ++kept;
+    }
+    // Routines started during the pass wait behind the others, in the order they were started.
+    for (std::size_t i = count; i < routines_.size(); ++i) {
+        RoutineState* state = routines_[i];
+        if (!state) continue;
+        routines_[kept] = state;
+        state->slot = kept;
+        ++kept;
+    }
+    routines_.resize(kept);
+}
+
+// Waits for the end of the frame taken during this pass belong to the next frame's end.
+void Scheduler::resumeEndOfFrame() {
+    std::vector<RoutineState*> waiting;
+    waiting.swap(endOfFrame_);
+    std::sort(waiting.begin(), waiting.end(), [](const RoutineState* a, const RoutineState* b) {
+        return a->slot < b->slot;
+    });
+    endOfFramePass_ = &waiting;
+    // A routine may end another one of the list, which empties its entry.
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        if (RoutineState* state = waiting[i]) step(*state);
+    endOfFramePass_ = nullptr;
+}
+
+void Scheduler::unlist(RoutineState& state) {
+    state.listed = false;
+    routines_[state.slot] = nullptr;
+    if (state.wait == WaitKind::EndOfFrame) {
+        for (auto* list : {&endOfFrame_, endOfFramePass_})
+            if (list) std::replace(list->begin(), list->end(), &state, static_cast<RoutineState*>(nullptr));
+    }
+    if (Component* owner = state.owner) {
+        auto& owned = owner->routines_;
+        RoutineState* last = owned.back();
+        owned[state.ownerSlot] = last;
+        last->ownerSlot = state.ownerSlot;
+        owned.pop_back();
+    }
     --live_;
-    handle.destroy();
 }
 
-void Scheduler::reportException(Routine::Handle handle) {
-    auto& promise = handle.promise();
+void Scheduler::leave(RoutineState& state) {
+    if (state.listed) unlist(state);
+    if (state.exception && !state.keptByParent && !state.ended) reportException(state);
+    if (!state.keptByParent) state.self.destroy();
+}
+
+void Scheduler::reportException(RoutineState& state) {
     std::string what = "unknown exception";
     try {
-        std::rethrow_exception(promise.exception);
+        std::rethrow_exception(state.exception);
     } catch (const std::exception& e) {
         what = e.what();
     } catch (...) {
     }
-    promise.exception = nullptr;
-    if (promise.owner && !promise.ended) promise.owner->reportRoutineException(what);
+    state.exception = nullptr;
+    if (state.owner) state.owner->reportRoutineException(what);
 }
 
-template <class Due>
-void Scheduler::runPass(Queue& queue, Due due) {
-    pass_.clear();
-    pass_.swap(queue);
-    for (passIndex_ = 0; passIndex_ < pass_.size(); ++passIndex_) {
-        const Routine::Handle handle = pass_[passIndex_];
-        if (!handle) continue;
-        if (due(handle.promise()))
-            resume(handle);
-        else
-            queue.push_back(handle);
+// Destroying a routine runs the destructors of its locals, which may start or end routines: the lists
+// are settled before any frame is destroyed. A routine executing now is destroyed when its step returns,
+// and a child's frame goes with the routine that awaits it.
+void Scheduler::end(const std::vector<RoutineState*>& ending) {
+    std::vector<RoutineState*> frames;
+    for (RoutineState* state : ending) {
+        state->owner = nullptr;
+        state->ended = state->leaving = true;
+        unlist(*state);
+        if (!state->running && !state->keptByParent) frames.push_back(state);
     }
-    passIndex_ = kNoPass;
-    pass_.clear();
+    for (RoutineState* state : frames) state->self.destroy();
 }
 
-void Scheduler::resumeFrame() {
-    runPass(nextFrame_, [](const Routine::promise_type&) { return true; });
-    runPass(timed_, [this](const Routine::promise_type& p) {
-        return p.suspendedInFrame < frame_ && p.wakeAt <= time_;
-    });
-}
-
-void Scheduler::resumeEndOfFrame() {
-    runPass(endOfFrame_, [](const Routine::promise_type&) { return true; });
-}
-
-// Takes the owner's routines out of the queue's slots into `ending`; a routine executing now ends when it
-// next suspends.
-bool Scheduler::endIn(Queue& queue, const Component* owner, std::size_t from, std::size_t executingBefore,
-                      Queue& ending) {
-    bool emptied = false;
-    for (std::size_t i = from; i < queue.size(); ++i) {
-        Routine::Handle& handle = queue[i];
-        if (!handle) continue;
-        auto& promise = handle.promise();
-        if (promise.owner != owner || promise.ended) continue;
-        promise.owner->routineCount_--;
-        promise.ended = true;
-        if (i < executingBefore) continue;
-        ending.push_back(handle);
-        handle = {};
-        emptied = true;
-    }
-    return emptied;
-}
-
-// Destroying a routine runs the destructors of its locals, which may start or end routines: the queues
-// are settled before any is destroyed.
-void Scheduler::destroyAll(const Queue& ending) {
-    for (Routine::Handle handle : ending) {
-        --live_;
-        handle.destroy();
-    }
-}
-
-void Scheduler::endRoutinesOf(const Component* owner) {
-    Queue ending;
-    for (Queue* queue : {&nextFrame_, &arrivals_, &timed_, &endOfFrame_})
-        if (endIn(*queue, owner, 0, 0, ending)) std::erase(*queue, Routine::Handle{});
-    // In the pass, the slots before the current one are done with and the current one is executing;
-    // every routine running its first step is executing too.
-    if (passIndex_ != kNoPass) endIn(pass_, owner, passIndex_, passIndex_ + 1, ending);
-    endIn(starting_, owner, 0, SIZE_MAX, ending);
-    destroyAll(ending);
+void Scheduler::endRoutinesOf(Component& owner) {
+    std::vector<RoutineState*> ending;
+    ending.swap(owner.routines_);
+    end(ending);
 }
 
 void Scheduler::endAll() {
-    Queue ending;
-    for (Queue* queue : {&nextFrame_, &arrivals_, &timed_, &endOfFrame_, &pass_}) {
-        for (Routine::Handle handle : *queue) {
-            if (!handle) continue;
-            auto& promise = handle.promise();
-            if (!promise.ended && promise.owner) promise.owner->routineCount_--;
-            promise.ended = true;
-            ending.push_back(handle);
-        }
-        queue->clear();
+    std::vector<RoutineState*> ending;
+    for (RoutineState* state : routines_) {
+        if (!state) continue;
+        if (state->owner) state->owner->routines_.clear();
+        ending.push_back(state);
     }
-    destroyAll(ending);
+    end(ending);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "platform/engine/scene.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -47,16 +47,20 @@ void Scene::markDestroy(Object& object) {
     pendingDestroys_.push_back(&object);
 }
 
+// Each object marked is told in the order it was marked, then every parent drops its marked children in
+// one pass over its own children.
 void Scene::applyDestroys() {
     while (!pendingDestroys_.empty()) {
         std::vector<Object*> marked;
         marked.swap(pendingDestroys_);
         std::vector<Object*> tops;
         for (Object* o : marked)
-            if (!hasPendingAncestor(*o) && std::find(tops.begin(), tops.end(), o) == tops.end())
-                tops.push_back(o);
+            if (!hasPendingAncestor(*o)) tops.push_back(o);
         for (Object* o : tops) o->notifyDestroy();
-        for (Object* o : tops) o->parent()->detachChild(*o);
+        std::unordered_set<Object*> parents;
+        std::vector<std::unique_ptr<Object>> destroyed;
+        for (Object* o : tops)
+            if (parents.insert(o->parent()).second) o->parent()->detachDestroyedChildren(destroyed);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/services/services.h"
 #include "platform/text/strings.h"
 
 namespace media {
@@ -42,10 +43,8 @@ void PdfViewer::loadDocumentFromUrl(const std::string& url, int pageIndex) {
     pageIndex_ = std::max(pageIndex, 0);
     if (auto refusal = refusedAddress(url, "loaded"))
         return fail(std::move(*refusal));
-    if (!services().http)
-        return fail("No HTTP client to reach " + url);
     state_ = State::Loading;
-    download_ = downloadBytes(*services().http, url);
+    download_ = downloadBytes(services::of(*this).http(), url);
 }
 
 int PdfViewer::pageCount() const {

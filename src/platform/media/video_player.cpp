@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/media/download.h"
 #include "platform/net/http_client.h"
+#include "platform/services/services.h"
 #include "platform/text/strings.h"
 
 namespace media {
@@ -112,10 +113,8 @@ void VideoPlayer::beginCheck() {
         return fail("The video player has no address to play");
     if (auto refusal = refusedAddress(url, "played"))
         return fail(std::move(*refusal));
-    if (!services().http)
-        return fail("No HTTP client to reach " + url);
     checkedUrl_ = url;
-    check_ = services().http->get(url);
+    check_ = services::of(*this).http().get(url);
 }
 
 // Decides as soon as the first bytes arrive, so a long video is not downloaded only to be checked.

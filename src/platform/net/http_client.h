@@ -41,6 +41,23 @@ class HttpClient {
     virtual std::size_t pending() const = 0;
 };
 
+// A machine without network: every request is done at once as a connection error.
+class OfflineHttpClient final : public HttpClient {
+  public:
+    std::shared_ptr<Request> get(const std::string& url) override { return offline(url); }
+    std::shared_ptr<Request> post(const std::string& url, const Form&) override { return offline(url); }
+    std::shared_ptr<Request> getBlocking(const std::string& url) override { return offline(url); }
+    void pump() override {}
+    std::size_t pending() const override { return 0; }
+
+  private:
+    static std::shared_ptr<Request> offline(const std::string& url) {
+        auto request = std::make_shared<Request>(url);
+        request->finish(Result::ConnectionError, 0, "This device has no network");
+        return request;
+    }
+};
+
 // libcurl's multi interface. A request that fails before any traffic (a refused scheme, a malformed
 // URL) is already done when get() or post() returns. Destroying the client abandons the transfers
 // in flight; their requests stay as they were, not done.

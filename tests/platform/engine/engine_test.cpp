@@ -85,7 +85,7 @@ class Probe : public Component {
 
 class EngineTest : public ::testing::Test {
   protected:
-    EngineTest() : engine_(Services{}), journal_(std::make_shared<std::vector<std::string>>()) {
+    EngineTest() : journal_(std::make_shared<std::vector<std::string>>()) {
         engine_.log().addSink(sink_);
         engine_.registerScene("First", [this](Scene& scene) {
             Object& canvas = scene.addObject("Canvas");
@@ -113,6 +113,8 @@ TEST_F(EngineTest, FindsObjectsByPathAndByPosition) {
     EXPECT_EQ(scene.find("Canvas/Background/Missing"), nullptr);
     EXPECT_EQ(scene.find(""), nullptr);
     EXPECT_EQ(scene.find("Canvas")->child(1).name(), "Hidden");
+    EXPECT_EQ(scene.find("Canvas")->childAt(1), &scene.find("Canvas")->child(1));
+    EXPECT_EQ(scene.find("Canvas")->childAt(2), nullptr);  // the index equal to the child count
     EXPECT_EQ(scene.find("Canvas")->childAt(5), nullptr);
     EXPECT_THROW(scene.find("Canvas")->child(5), std::out_of_range);
     EXPECT_EQ(scene.findActive("Hidden"), nullptr);
@@ -131,6 +133,19 @@ TEST_F(EngineTest, AwakesAfterBuildStartsOnceAndUpdatesOnlyActiveComponents) {
     engine_.tick(kFrame);
     EXPECT_EQ(*journal_,
               (std::vector<std::string>{"Hidden:awake", "Hidden:start", "Canvas:update", "Hidden:update"}));
+}
+
+TEST_F(EngineTest, ADisabledComponentNeitherStartsNorUpdatesUntilEnabled) {
+    Object& hidden = *engine_.activeScene()->find("Canvas/Hidden");
+    hidden.component<Probe>()->setEnabled(false);
+    hidden.setActive(true);
+    journal_->clear();
+    engine_.tick(kFrame);
+    EXPECT_EQ(*journal_, (std::vector<std::string>{"Canvas:start", "Canvas:update"}));
+    journal_->clear();
+    hidden.component<Probe>()->setEnabled(true);
+    engine_.tick(kFrame);
+    EXPECT_EQ(*journal_, (std::vector<std::string>{"Hidden:start", "Canvas:update", "Hidden:update"}));
 }
 
 TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
@@ -322,7 +337,7 @@ TEST_F(EngineTest, CallbacksWhoseOwnerIsGoneAreDropped) {
 }
 
 TEST(TransformTest, WorldPositionFollowsParentsAndEulerAnglesRoundTrip) {
-    Engine engine{Services{}};
+    Engine engine;
     engine.registerScene("S", [](Scene& scene) {
         Object& parent = scene.addObject("Parent");
         parent.transform().localPosition = {1, 0, 0};

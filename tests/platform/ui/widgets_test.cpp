@@ -10,7 +10,7 @@ namespace {
 
 class WidgetsTest : public ::testing::Test {
 protected:
-    WidgetsTest() : engine_(engine::Services{}) {
+    WidgetsTest() {
         engine_.registerScene("S", [](engine::Scene& scene) {
             engine::Object& canvas = scene.addObject("Canvas");
             addDropdown(canvas, "Dropdown", {"zero", "one", "two"});
@@ -27,6 +27,9 @@ protected:
         return *engine_.activeScene()->find(path)->component<T>();
     }
 
+    // The component that owns the listeners a test adds in code.
+    const engine::Component& owner() { return widget<Button>("Canvas/Button"); }
+
     engine::Engine engine_;
 };
 
@@ -34,17 +37,29 @@ TEST_F(WidgetsTest, SceneListenersSurviveRemoveAllListeners) {
     Event<int> event;
     std::vector<std::string> calls;
     event.bind([&](int v) { calls.push_back("scene " + std::to_string(v)); });
-    event.addListener([&](int v) { calls.push_back("code " + std::to_string(v)); });
+    event.addListener(owner(), [&](int v) { calls.push_back("code " + std::to_string(v)); });
     event.invoke(1);
     event.removeAllListeners();
     event.invoke(2);
     EXPECT_EQ(calls, (std::vector<std::string>{"scene 1", "code 1", "scene 2"}));
 }
 
+TEST_F(WidgetsTest, ACodeListenerEndsWithItsOwner) {
+    Dropdown& dropdown = widget<Dropdown>("Canvas/Dropdown");
+    std::vector<int> fired;
+    dropdown.onValueChanged.addListener(owner(), [&](int v) { fired.push_back(v); });
+    dropdown.setValue(1);
+    engine_.activeScene()->find("Canvas/Button")->destroy();
+    engine_.tick(1.0 / 30);
+    dropdown.setValue(2);
+    EXPECT_EQ(fired, std::vector<int>{1});
+    EXPECT_EQ(dropdown.onValueChanged.addedCount(), 0u);
+}
+
 TEST_F(WidgetsTest, DropdownFiresOnlyForARealChange) {
     Dropdown& dropdown = widget<Dropdown>("Canvas/Dropdown");
     std::vector<int> fired;
-    dropdown.onValueChanged.addListener([&](int v) { fired.push_back(v); });
+    dropdown.onValueChanged.addListener(owner(), [&](int v) { fired.push_back(v); });
 
     dropdown.setValue(2);
     dropdown.setValue(2);
@@ -78,7 +93,7 @@ TEST_F(WidgetsTest, ButtonPressCountsOnlyWhenShownAndInteractable) {
 TEST_F(WidgetsTest, SliderClampsAndRoundsWholeNumbers) {
     Slider& slider = widget<Slider>("Canvas/Slider");
     std::vector<float> fired;
-    slider.onValueChanged.addListener([&](float v) { fired.push_back(v); });
+    slider.onValueChanged.addListener(owner(), [&](float v) { fired.push_back(v); });
     slider.setValue(7.4f);
     slider.setValue(42);
     slider.setValue(10);
@@ -91,7 +106,7 @@ TEST_F(WidgetsTest, ToggleGroupKeepsOneToggleOn) {
     Toggle& a = widget<Toggle>("Canvas/A");
     Toggle& b = widget<Toggle>("Canvas/B");
     std::vector<std::string> fired;
-    a.onValueChanged.addListener([&](bool on) { fired.push_back(std::string("a ") + (on ? "on" : "off")); });
+    a.onValueChanged.addListener(owner(), [&](bool on) { fired.push_back(std::string("a ") + (on ? "on" : "off")); });
     b.setIsOn(true);
     EXPECT_FALSE(a.isOn());
     b.setIsOn(false);
@@ -115,7 +130,7 @@ TEST_F(WidgetsTest, InputFieldShowsItsTextInItsTextChild) {
     engine::Object& canvas = *engine_.activeScene()->find("Canvas");
     InputField& field = addInputField(canvas, "Field", "E-mail");
     std::vector<std::string> changes;
-    field.onValueChanged.addListener([&](const std::string& t) { changes.push_back(t); });
+    field.onValueChanged.addListener(owner(), [&](const std::string& t) { changes.push_back(t); });
     field.setText("ana@example.org");
     field.setText("ana@example.org");
     EXPECT_EQ(canvas.find("Field/Text Area/Text")->component<Text>()->text(), "ana@example.org");

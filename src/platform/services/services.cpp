@@ -1,0 +1,47 @@
+#include "platform/services/services.h"
+
+#include "platform/browser/in_app_browser.h"
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/net/http_client.h"
+#include "platform/recognition/cloud_recognition.h"
+
+namespace services {
+
+Services::Services()
+    : http_(std::make_unique<net::OfflineHttpClient>()),
+      browser_(std::make_unique<browser::InAppBrowser>()),
+      camera_(std::make_unique<reco::CameraDevice>(false)) {}
+
+Services::~Services() = default;
+
+void Services::setHttp(std::unique_ptr<net::HttpClient> http) {
+    http_ = http ? std::move(http) : std::make_unique<net::OfflineHttpClient>();
+}
+
+void Services::setBrowser(std::unique_ptr<browser::InAppBrowser> browser) {
+    browser_ = browser ? std::move(browser) : std::make_unique<browser::InAppBrowser>();
+}
+
+void Services::setCamera(std::unique_ptr<reco::CameraDevice> camera) {
+    camera_ = camera ? std::move(camera) : std::make_unique<reco::CameraDevice>(false);
+}
+
+void Services::attachTo(engine::Engine& engine) {
+    engine.provide(*this);
+    engine.addPump([this] { http_->pump(); });
+}
+
+Services& install(engine::Engine& engine, std::unique_ptr<Services> services) {
+    Services& installed = engine.provide(std::move(services));
+    installed.attachTo(engine);
+    return installed;
+}
+
+Services& of(const engine::Component& component) {
+    if (Services* provided = component.engine().context<Services>()) return *provided;
+    static Services none;
+    return none;
+}
+
+}  // namespace services

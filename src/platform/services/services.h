@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+namespace engine {
+class Component;
+class Engine;
+}  // namespace engine
+namespace net {
+class HttpClient;
+}
+namespace browser {
+class InAppBrowser;
+}
+namespace reco {
+class CameraDevice;
+}
+
+namespace services {
+
+// The device and platform services that controllers reach, kept outside the engine. Every service is
+// there: one the machine lacks is a do-nothing implementation, so no caller tests for null.
+class Services {
+  public:
+    Services();
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+    ~Services();
+
+    net::HttpClient& http() const { return *http_; }
+    browser::InAppBrowser& browser() const { return *browser_; }
+    reco::CameraDevice& camera() const { return *camera_; }
+    const std::filesystem::path& privateDataFolder() const { return privateDataFolder_; }
+    const std::filesystem::path& appDataFolder() const { return appDataFolder_; }
+
+    void setHttp(std::unique_ptr<net::HttpClient> http);
+    void setBrowser(std::unique_ptr<browser::InAppBrowser> browser);
+    void setCamera(std::unique_ptr<reco::CameraDevice> camera);
+    void setPrivateDataFolder(std::filesystem::path folder) { privateDataFolder_ = std::move(folder); }
+    void setAppDataFolder(std::filesystem::path folder) { appDataFolder_ = std::move(folder); }
+
+    // Makes the services reachable from the engine's components and pumps the frame-driven ones once
+    // per frame. The services must outlive the engine.
+    void attachTo(engine::Engine& engine);
+
+  private:
+    std::unique_ptr<net::HttpClient> http_;
+    std::unique_ptr<browser::InAppBrowser> browser_;
+    std::unique_ptr<reco::CameraDevice> camera_;
+    std::filesystem::path privateDataFolder_;
+    std::filesystem::path appDataFolder_;
+};
+
+// Hands the services to the engine, which keeps them until its scenes and routines are gone.
+Services& install(engine::Engine& engine, std::unique_ptr<Services> services);
+
+// The services of the component's engine; a do-nothing set when the engine was given none.
+Services& of(const engine::Component& component);
+
+}  // namespace services
