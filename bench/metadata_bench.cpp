@@ -76,7 +76,7 @@ std::size_t splitItemCount(const std::string& text) {
 // request: sorting the lines needs only the object.
 void BM_RevisarContenidos(benchmark::State& state) {
     const std::string& text = sharedText();
-    engine::Engine engine{engine::Services{}};
+    engine::Engine engine;
     engine.registerScene("Metadata", [](engine::Scene& scene) {
         scene.addObject("ContentManager").addComponent<recognition::CloudContentManager>();
     });

@@ -62,7 +62,8 @@ class MedianReporter final : public benchmark::ConsoleReporter {
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
         if (median || single) {
-            seconds_[run.run_name.function_name] =
+            const auto& name = run.run_name;
+            seconds_[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] =
                 run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         }
     }
@@ -99,7 +100,7 @@ inline bool printRatio(const MedianReporter& reporter, const RatioCheck& check) 
 
 // The body of a benchmark program's main(). Exits non-zero only when a benchmark failed or a
 // command-line flag is unknown; a ratio past its limit still exits 0.
-inline int runWithRatio(int argc, char** argv, const RatioCheck& check) {
+inline int runWithRatios(int argc, char** argv, const std::vector<RatioCheck>& checks) {
     // Repetitions of the case and its baseline alternate in random order, so a stretch of load from
     // elsewhere on the machine falls on both; the flag given on the command line still wins.
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
@@ -112,8 +113,12 @@ inline int runWithRatio(int argc, char** argv, const RatioCheck& check) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    printRatio(reporter, check);
+    for (const RatioCheck& check : checks) printRatio(reporter, check);
     return reporter.anyError() ? 1 : 0;
+}
+
+inline int runWithRatio(int argc, char** argv, const RatioCheck& check) {
+    return runWithRatios(argc, argv, {check});
 }
 
 }  // namespace benchratio

@@ -31,7 +31,7 @@ class Waiters final : public engine::Component {
 };
 
 void BM_EngineTickRoutines(benchmark::State& state) {
-    engine::Engine engine{engine::Services{}};
+    engine::Engine engine;
     engine.registerScene("Waiters",
                          [](engine::Scene& scene) { scene.addObject("Waiters").addComponent<Waiters>(); });
     engine.loadSceneNow("Waiters");

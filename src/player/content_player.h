@@ -1,10 +1,7 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +9,12 @@
 #include "platform/engine/texture.h"
 #include "platform/ui/widgets.h"
 #include "player/content_types.h"
+#include "player/description_query.h"
 #include "player/host_differences.h"
+#include "player/loading_view.h"
+#include "player/model_view.h"
+#include "player/playback.h"
+#include "player/player_bar.h"
 
 namespace media {
 class AudioSource;
@@ -30,9 +32,9 @@ struct PlayerSettings {
     std::string modelServiceAccount = "models@brivanta.test";
 };
 
-// The content player that both viewing screens share: the content menu, the description query and its
-// dropdown, playback by type, the player bar and the stop. Each screen's controller derives from it and
-// says through HostDifferences how it drives it.
+// The content player that both viewing screens share: the content menu, and the operations of its parts
+// (the description query and its dropdown, playback by type, the player bar, the model view, the loading
+// panel). Each screen's controller derives from it and says through HostDifferences how it drives it.
 class ContentPlayer : public engine::Component, public ItemLists {
   public:
     static PlayerSettings settings;
@@ -78,13 +80,13 @@ class ContentPlayer : public engine::Component, public ItemLists {
     virtual void validarCredencialesSketchfab(const std::string& urlModelo);
 
     const HostDifferences& host() const { return host_; }
+    PlayerBar& bar() { return bar_; }
+    DescriptionQuery& query() { return query_; }
+    Playback& playback() { return playback_; }
+    ModelView& modelView() { return modelView_; }
+    LoadingView& loading() { return loading_; }
 
     bool contents = false;
-    std::vector<std::string> descripciones;
-    std::optional<std::string> sketchfabEmail;
-    std::optional<std::string> sketchfabPassword;
-    engine::Object* modelRoot = nullptr;
-    engine::Object* model = nullptr;
 
     // Set in the scene.
     engine::Object* MenuOptions = nullptr;
@@ -104,35 +106,6 @@ class ContentPlayer : public engine::Component, public ItemLists {
     engine::Object* model3d = nullptr;
     engine::Object* ARCamera = nullptr;
 
-    // Found by position when the screen starts.
-    ui::Image* loadingImage = nullptr;
-    ui::Text* loadingText = nullptr;
-    ui::Image* closeLoadingImage = nullptr;
-    ui::Text* textContent = nullptr;
-    media::VideoSitePlayer* youtubePlayer = nullptr;
-    engine::Object* botonInicio = nullptr;
-    engine::Object* botonPausa = nullptr;
-    engine::Object* botonParar = nullptr;
-    engine::Object* botonCerrar = nullptr;
-    ui::Button* botonPlay = nullptr;
-    ui::Button* botonPause = nullptr;
-    ui::Button* botonStop = nullptr;
-    ui::Button* botonClose = nullptr;
-    engine::Object* SliderEscalarModelo = nullptr;
-    engine::Object* SliderRotarModelo = nullptr;
-    engine::Object* SliderEscalarModeloX = nullptr;
-    engine::Object* SliderEscalarModeloY = nullptr;
-    engine::Object* SliderEscalarModeloZ = nullptr;
-    engine::Object* SliderRotarModeloX = nullptr;
-    engine::Object* SliderRotarModeloY = nullptr;
-    engine::Object* SliderRotarModeloZ = nullptr;
-    ui::Slider* escalarX = nullptr;
-    ui::Slider* escalarY = nullptr;
-    ui::Slider* escalarZ = nullptr;
-    ui::Slider* rotarX = nullptr;
-    ui::Slider* rotarY = nullptr;
-    ui::Slider* rotarZ = nullptr;
-
   protected:
     explicit ContentPlayer(HostDifferences host) : host_(std::move(host)) {}
 
@@ -145,37 +118,15 @@ class ContentPlayer : public engine::Component, public ItemLists {
     virtual void afterMenuBuilt() {}
 
   private:
-    struct Download;
-
     void bindMenuButton(ui::Button& button, std::function<void()> listener);
-    void prepareAudioBar();
-    void prepareVideoBar(bool youtube, const std::string& url);
-    void showBarButtons(bool play, bool pause, bool stop);
-    void showVideoTexture();
-    void wireModelBar();
-    void showLoadingFailure(const std::string& error);
-    void fillDropdown(const std::string& tipoContenido, const std::string& reply,
-                      std::shared_ptr<std::vector<std::string>> tipoContenidos,
-                      const std::vector<std::string>* contenidos, const std::string& nombrePunto);
-    void playVideo(const std::string& item);
-    void playWeb(const std::string& item);
-    void playText(const std::string& item);
-    void openPdf(const std::string& item);
-    void saveModel(const std::string& item, const std::string& poiName, std::span<const std::uint8_t> bytes);
-    void showModelServiceModel(const std::string& item);
+    void emptyDropdowns();
 
     HostDifferences host_;
-    std::uint64_t latestQuery_ = 0;
-    int videoErrorListener_ = 0;
+    LoadingView loading_{*this};
+    PlayerBar bar_{*this};
+    DescriptionQuery query_{*this};
+    Playback playback_{*this};
+    ModelView modelView_{*this};
 };
-
-bool isVideoSiteLink(const std::string& item);
-// The text from the item's last "." to its end, when that "." comes after the last "/" and is not the
-// last character.
-std::string webExtension(const std::string& item);
-// The last "-"-separated piece of the last "/"-separated piece of a model page's URL.
-std::string modelIdentifier(const std::string& url);
-// "poiName-<last piece of the URL>", trailing white space removed, reduced to a plain file name.
-std::string modelFileName(const std::string& poiName, const std::string& url);
 
 }  // namespace player

@@ -25,15 +25,11 @@ void AnimationsManager::update() {
         engine::Quat::slerp(augmentation->worldRotation(), object().worldRotation(), t);
     augmentation->transform().localRotation = parentRotation.inverse() * rotation;
 
-    engine::Object* panel = augmentation->childAt(0);
-    ui::RectTransform* rectangle = panel ? panel->component<ui::RectTransform>() : nullptr;
+    auto* rectangle = require<ui::RectTransform>(augmentation, {0},
+                                                 "el rectángulo del primer hijo de \"" + augmentation->name() + "\"");
     if (rectangle) {
         rectangle->width = 200;
         rectangle->height = 200;
-    } else if (!reportedMissingRectangle_) {
-        reportedMissingRectangle_ = true;
-        engine().log().error("Falta en la escena: el rectángulo del primer hijo de \"" +
-                             augmentation->name() + "\"");
     }
 }
 

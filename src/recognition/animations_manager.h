@@ -29,7 +29,6 @@ class AnimationsManager : public engine::Component {
     engine::ObjectRef mAugmentationObject;
     bool mIsTracking = false;
     bool mIsShowingOverlay = false;
-    bool reportedMissingRectangle_ = false;
 };
 
 }  // namespace recognition

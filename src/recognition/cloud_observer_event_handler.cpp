@@ -4,22 +4,12 @@
 #include "platform/engine/scene.h"
 
 namespace recognition {
-namespace {
-
-template <class T>
-T* findInScene(engine::Component& self, const char* name) {
-    T* found = self.scene().findComponent<T>();
-    if (!found) self.engine().log().error(std::string("Falta en la escena: ") + name);
-    return found;
-}
-
-}  // namespace
 
 void CloudObserverEventHandler::start() {
     TargetStatusHandler::start();
-    mCloudRecoBehaviour = findInScene<reco::CloudRecoBehaviour>(*this, "CloudRecoBehaviour");
-    mCloudContentManager = findInScene<CloudContentManager>(*this, "CloudContentManager");
-    mAnimationsManager = findInScene<AnimationsManager>(*this, "AnimationsManager");
+    mCloudRecoBehaviour = requireInScene<reco::CloudRecoBehaviour>("CloudRecoBehaviour");
+    mCloudContentManager = requireInScene<CloudContentManager>("CloudContentManager");
+    mAnimationsManager = requireInScene<AnimationsManager>("AnimationsManager");
     TargetStatusHandler::OnTrackingLost();
 }
 
@@ -39,11 +29,8 @@ void CloudObserverEventHandler::OnTrackingFound() {
 void CloudObserverEventHandler::OnTrackingLost() {
     engine().log().info("<color=blue>OnTrackingLost()</color>");
     if (!mIsAugmentationVisible || !mAnimationsManager) return;
-    engine::Object* augmentation = object().childAt(0);
-    if (!augmentation) {
-        engine().log().error("Falta en la escena: la aumentación de \"" + object().name() + "\"");
-        return;
-    }
+    engine::Object* augmentation = requireObject(&object(), {0}, "la aumentación de \"" + object().name() + "\"");
+    if (!augmentation) return;
     mAnimationsManager->PlayAnimationTo2D(augmentation);
 }
 

@@ -21,12 +21,16 @@ bool Component::activeAndEnabled() const {
     return enabled_ && !destroyed_ && object_->activeInHierarchy();
 }
 
-void Component::startRoutine(Routine routine) {
+std::uint64_t Component::startRoutine(Routine routine) {
     if (destroyed_ || !object_->activeInHierarchy()) {
         engine().log().error("Routine not started: \"" + object_->name() + "\" is inactive");
-        return;
+        return 0;
     }
-    engine().scheduler().start(std::move(routine), this);
+    return engine().scheduler().start(std::move(routine), this);
+}
+
+bool Component::stopRoutine(std::uint64_t routine) {
+    return routine != 0 && engine().scheduler().endRoutine(*this, routine);
 }
 
 void Component::stopAllRoutines() {

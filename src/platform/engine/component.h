@@ -32,8 +32,11 @@ class Component {
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool activeAndEnabled() const;
 
-    // Starts a routine owned by this component: its first step runs now.
-    void startRoutine(Routine routine);
+    // Starts a routine owned by this component: its first step runs now. Returns an identifier for
+    // stopRoutine(), 0 when the component could not run it.
+    std::uint64_t startRoutine(Routine routine);
+    // Ends one routine of this component; false when it is no longer running.
+    bool stopRoutine(std::uint64_t routine);
     void stopAllRoutines();
     std::size_t routineCount() const { return routines_.size(); }
 
@@ -54,6 +57,9 @@ class Component {
     T* require(Object* parent, std::initializer_list<std::size_t> positions, std::string_view what) {
         return requireIn<T>(findAt(parent, positions), what);
     }
+    // The first component of that type on an active object of the scene.
+    template <class T>
+    T* requireInScene(std::string_view what);
     // The object itself, for pieces that are shown and hidden.
     Object* requireObject(Object* parent, std::initializer_list<std::size_t> positions, std::string_view what);
     Object* requireObject(std::string_view path, std::string_view what = {});

@@ -32,6 +32,7 @@ void Scheduler::enlist(RoutineState& state, Component* owner) {
     state.scheduler = this;
     state.owner = owner;
     state.listed = true;
+    state.serial = ++serials_;
     state.slot = routines_.size();
     routines_.push_back(&state);
     if (owner) {
@@ -46,11 +47,13 @@ void Scheduler::firstStep(RoutineState& state) {
     step(state);
 }
 
-void Scheduler::start(Routine routine, Component* owner) {
+std::uint64_t Scheduler::start(Routine routine, Component* owner) {
     auto handle = routine.release();
-    if (!handle) return;
+    if (!handle) return 0;
     enlist(handle.promise(), owner);
+    const std::uint64_t serial = handle.promise().serial;
     firstStep(handle.promise());
+    return serial;
 }
 
 void Scheduler::startChild(RoutineState& child, Component* owner) {
@@ -143,23 +146,28 @@ void Scheduler::unlist(RoutineState& state) {
         for (auto* list : {&endOfFrame_, endOfFramePass_})
             if (list) std::replace(list->begin(), list->end(), &state, static_cast<RoutineState*>(nullptr));
     }
-    if (Component* owner = state.owner) {
-        auto& owned = owner->routines_;
-        RoutineState* last = owned.back();
-        owned[state.ownerSlot] = last;
-        last->ownerSlot = state.ownerSlot;
-        owned.pop_back();
-    }
+    detachFromOwner(state);
     --live_;
 }
 
+void Scheduler::detachFromOwner(RoutineState& state) {
+    Component* owner = std::exchange(state.owner, nullptr);
+    if (!owner) return;
+    auto& owned = owner->routines_;
+    RoutineState* last = owned.back();
+    owned[state.ownerSlot] = last;
+    last->ownerSlot = state.ownerSlot;
+    owned.pop_back();
+}
+
 void Scheduler::leave(RoutineState& state) {
+    Component* owner = state.owner;
     if (state.listed) unlist(state);
-    if (state.exception && !state.keptByParent && !state.ended) reportException(state);
+    if (state.exception && !state.keptByParent && !state.ended && owner) reportException(state, *owner);
     if (!state.keptByParent) state.self.destroy();
 }
 
-void Scheduler::reportException(RoutineState& state) {
+void Scheduler::reportException(RoutineState& state, Component& owner) {
     std::string what = "unknown exception";
     try {
         std::rethrow_exception(state.exception);
@@ -168,7 +176,7 @@ void Scheduler::reportException(RoutineState& state) {
     } catch (...) {
     }
     state.exception = nullptr;
-    if (state.owner) state.owner->reportRoutineException(what);
+    owner.reportRoutineException(what);
 }
 
 // Destroying a routine runs the destructors of its locals, which may start or end routines: the lists
@@ -189,6 +197,16 @@ void Scheduler::endRoutinesOf(Component& owner) {
     std::vector<RoutineState*> ending;
     ending.swap(owner.routines_);
     end(ending);
+}
+
+bool Scheduler::endRoutine(Component& owner, std::uint64_t serial) {
+    for (RoutineState* state : owner.routines_)
+        if (state->serial == serial) {
+            detachFromOwner(*state);
+            end({state});
+            return true;
+        }
+    return false;
 }
 
 void Scheduler::endAll() {

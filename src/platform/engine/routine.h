@@ -32,6 +32,7 @@ struct RoutineState {
     double wakeAt = 0;           // for a wait of seconds
     bool (*ready)(const void*) = nullptr;  // for a wait until an operation or a predicate
     const void* readyArg = nullptr;
+    std::uint64_t serial = 0;   // unique in its scheduler
     std::size_t slot = 0;       // its place in the scheduler's list
     std::size_t ownerSlot = 0;  // its place in its owner's list
     std::exception_ptr exception;
@@ -133,6 +134,16 @@ WaitUntil<std::decay_t<Predicate>> until(Predicate&& predicate) {
     return {{}, std::forward<Predicate>(predicate)};
 }
 
+// Waits for an operation, running `eachFrame` in every frame in which it is still not done.
+template <Operation Op, class EachFrame>
+auto waitFor(const Op& op, EachFrame eachFrame) {
+    return until([&op, eachFrame] {
+        if (op.done()) return true;
+        eachFrame();
+        return false;
+    });
+}
+
 namespace detail {
 
 struct PromiseCommon : RoutineState {
@@ -225,12 +236,14 @@ class Scheduler {
     Scheduler& operator=(const Scheduler&) = delete;
     ~Scheduler();
 
-    // Runs the routine's first step now; it stays scheduled when it suspends.
-    void start(Routine routine, Component* owner);
+    // Runs the routine's first step now; it stays scheduled when it suspends. Returns its serial.
+    std::uint64_t start(Routine routine, Component* owner);
     void beginFrame(std::uint64_t frame, double time);
     void resumeFrame();
     void resumeEndOfFrame();
     void endRoutinesOf(Component& owner);
+    // False when the owner runs no routine of that serial.
+    bool endRoutine(Component& owner, std::uint64_t serial);
     void endAll();
 
     double time() const { return time_; }
@@ -254,7 +267,8 @@ class Scheduler {
     // keeps it.
     void leave(RoutineState& state);
     void unlist(RoutineState& state);
-    void reportException(RoutineState& state);
+    void detachFromOwner(RoutineState& state);
+    void reportException(RoutineState& state, Component& owner);
 
     std::vector<RoutineState*> routines_;    // in start order; empty slots are routines that left
     std::vector<RoutineState*> endOfFrame_;  // those waiting for the end of this frame
@@ -262,6 +276,7 @@ class Scheduler {
     std::uint64_t frame_ = 0;
     double time_ = 0;
     std::size_t live_ = 0;
+    std::uint64_t serials_ = 0;
 };
 
 // Awaiting a child routine: it starts at once, runs as its own routine of the same owner, and hands its

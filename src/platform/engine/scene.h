@@ -60,4 +60,11 @@ class Scene {
 
 using SceneBuilder = std::function<void(Scene&)>;
 
+template <class T>
+T* Component::requireInScene(std::string_view what) {
+    T* found = scene().findComponent<T>();
+    if (!found) reportMissing(what);
+    return found;
+}
+
 }  // namespace engine

@@ -61,7 +61,12 @@ bool isBlank(std::string_view text) {
 }
 
 std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> pieces;
+    const std::vector<std::string_view> views = splitViews(text, separator);
+    return {views.begin(), views.end()};
+}
+
+std::vector<std::string_view> splitViews(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
     std::size_t start = 0;
     for (;;) {
         const auto end = text.find(separator, start);

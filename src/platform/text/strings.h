@@ -23,6 +23,8 @@ bool isBlank(std::string_view text);
 
 // The pieces between separators, empty pieces included: "" gives one empty piece, "a||b" three pieces.
 std::vector<std::string> split(std::string_view text, char separator);
+// The same pieces as views into `text`.
+std::vector<std::string_view> splitViews(std::string_view text, char separator);
 
 // Replaces every occurrence of `from`, left to right, without rescanning replaced text. An empty `from`
 // leaves the text as it is.
