@@ -179,7 +179,7 @@ class PlayerHost {
     std::optional<Clock::duration> timeTap(std::size_t options) {
         ui::Dropdown& dropdown = *player_->DropdownElementos;
         dropdown.clearOptions();
-        player_->descripciones.clear();
+        player_->query().descripciones.clear();
         ui::Button& button = *player_->MenuOptions->child(0).child(kAudioButton).component<ui::Button>();
         const auto begin = Clock::now();
         if (!button.press()) return std::nullopt;

@@ -104,7 +104,7 @@ TEST_P(HandOverTest, FillsTheDropdownWithTheHeaderAndTheRepliesParts) {
     EXPECT_EQ(player().DropdownElementos->options(),
               (std::vector<std::string>{header, "Primera", "", "Última\n", ""}));
     EXPECT_EQ(player().DropdownElementos->value(), 0);
-    EXPECT_EQ(player().descripciones, player().DropdownElementos->options());
+    EXPECT_EQ(player().query().descripciones, player().DropdownElementos->options());
 }
 
 TEST_P(HandOverTest, AFailedQueryLeavesTheDropdownShownAndEmpty) {
@@ -136,7 +136,7 @@ TEST_P(HandOverTest, OnlyTheLatestOfOverlappingQueriesFillsTheDropdown) {
     EXPECT_EQ(player().DropdownElementos->options(), (std::vector<std::string>{header, "Saludo"}));
     EXPECT_TRUE(app_->log().contains("Se descarta la respuesta"));
     pick(1);
-    EXPECT_EQ(player().textContent->text(), "hola");
+    EXPECT_EQ(player().playback().textContent->text(), "hola");
 }
 
 TEST_P(HandOverTest, NewScanOrCloseEmptiesAndHidesBothDropdowns) {
@@ -208,13 +208,16 @@ TEST_F(PlayerTest, TheGpsHostResetsBeforeEachHandOver) {
 TEST_F(PlayerTest, TheAccountIsKeptInMemoryAndNeverLogged) {
     setAccount({.body = "models@brivanta.test|s3cr3t-pass|extra"});
     open(Host::Recognition);
-    EXPECT_EQ(player().sketchfabEmail, "models@brivanta.test");
-    EXPECT_EQ(player().sketchfabPassword, "s3cr3t-pass");
+    EXPECT_EQ(player().modelView().sketchfabEmail, "models@brivanta.test");
+    EXPECT_EQ(player().modelView().sketchfabPassword, "s3cr3t-pass");
     EXPECT_FALSE(app_->log().contains("s3cr3t"));
 
-    setAccount({.body = "no existe"});
-    open(Host::Gps);
-    EXPECT_EQ(player().sketchfabEmail, std::nullopt);
+    for (const Host host : {Host::Recognition, Host::Gps}) {
+        setAccount({.body = "no existe"});
+        open(host);
+        EXPECT_EQ(player().modelView().sketchfabEmail, std::nullopt);
+        EXPECT_EQ(player().modelView().sketchfabPassword, std::nullopt);
+    }
 }
 
 }  // namespace

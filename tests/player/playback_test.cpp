@@ -108,7 +108,7 @@ TEST_P(PlaybackTest, TextIsShownExactlyAsStoredInTheOpenPanel) {
     offer(5, {"  <b>Hola</b>\nmundo  "});
     pick(1);
     EXPECT_TRUE(player().ScrollAreaText->activeSelf());
-    EXPECT_EQ(player().textContent->text(), "  <b>Hola</b>\nmundo  ");
+    EXPECT_EQ(player().playback().textContent->text(), "  <b>Hola</b>\nmundo  ");
     EXPECT_TRUE(panelShowsMessage());
     EXPECT_EQ(panel().label->text(), "");
 }
@@ -155,13 +155,13 @@ TEST_P(PlaybackTest, PdfItemsLoadInTheViewerOrReportTheirFailure) {
 TEST_P(PlaybackTest, VideoSiteLinksArePreloadedAndPlayedFromTheBar) {
     offer(2, {"https://www.youtube.com/watch?v=abc"});
     pick(1);
-    EXPECT_EQ(player().youtubePlayer->preloadedUrl(), "https://www.youtube.com/watch?v=abc");
+    EXPECT_EQ(player().playback().youtubePlayer->preloadedUrl(), "https://www.youtube.com/watch?v=abc");
     EXPECT_EQ(player().imageGPS->texture, player().whiteTexture);
     EXPECT_TRUE(player().imageGPS->object().activeSelf());
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, false}));
-    player().botonPlay->press();
-    EXPECT_TRUE(player().youtubePlayer->isPlaying());
-    EXPECT_EQ(player().youtubePlayer->debug, GetParam() == Host::Gps);
+    player().bar().botonPlay->press();
+    EXPECT_TRUE(player().playback().youtubePlayer->isPlaying());
+    EXPECT_EQ(player().playback().youtubePlayer->debug, GetParam() == Host::Gps);
     EXPECT_EQ(player().imageGPS->texture, player().YoutubeTexture);
     EXPECT_EQ(barButtons(), (std::vector<bool>{false, true, true}));
 }
@@ -169,9 +169,9 @@ TEST_P(PlaybackTest, VideoSiteLinksArePreloadedAndPlayedFromTheBar) {
 TEST_P(PlaybackTest, PlainVideosPlayInTheVideoPlayer) {
     offer(2, {url("/media/clip.mp4")});
     pick(1);
-    media::VideoPlayer& video = *player().youtubePlayer->videoPlayer;
+    media::VideoPlayer& video = *player().playback().youtubePlayer->videoPlayer;
     EXPECT_EQ(video.url, GetParam() == Host::Recognition ? url("/media/clip.mp4") : std::string{});
-    player().botonPlay->press();
+    player().bar().botonPlay->press();
     app_->runUntilIdle();
     app_->frames(2);
     EXPECT_EQ(video.url, url("/media/clip.mp4"));
@@ -186,10 +186,10 @@ TEST_F(PlayerTest, GpsShowsAPlainVideosErrorOnceWithOneRegistration) {
     handOver("Casa Batlló", lists);
     tapType(2, "Vídeo");
     pick(1);
-    media::VideoPlayer& video = *player().youtubePlayer->videoPlayer;
-    player().botonPlay->press();
-    player().botonPause->press();
-    player().botonPlay->press();
+    media::VideoPlayer& video = *player().playback().youtubePlayer->videoPlayer;
+    player().bar().botonPlay->press();
+    player().bar().botonPause->press();
+    player().bar().botonPlay->press();
     EXPECT_EQ(video.errorListenerCount(), 1u);
     app_->runUntilIdle();
     app_->frames(3);
@@ -205,15 +205,15 @@ TEST_P(PlaybackTest, TheVideoBarShowsTheVideoTextureAndFollowsItsStateTable) {
     pick(1);
     EXPECT_FALSE(player().MenuOptions->activeSelf());
     EXPECT_FALSE(panel().panel->activeSelf());
-    player().botonPlay->press();
-    player().botonPause->press();
-    EXPECT_FALSE(player().youtubePlayer->isPlaying());
+    player().bar().botonPlay->press();
+    player().bar().botonPause->press();
+    EXPECT_FALSE(player().playback().youtubePlayer->isPlaying());
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, true}));
     player().imageGPS->texture = player().whiteTexture;
-    player().botonStop->press();
+    player().bar().botonStop->press();
     EXPECT_EQ(player().imageGPS->texture, player().YoutubeTexture);
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, false}));
-    player().botonClose->press();
+    player().bar().botonClose->press();
     EXPECT_FALSE(player().PlayOptions->activeSelf());
     EXPECT_TRUE(player().MenuOptions->activeSelf());
 }
@@ -235,7 +235,7 @@ TEST_P(PlaybackTest, AnEmptyReplyGivesOneEntryThatPlaysTheFirstItem) {
     tapType(5, "");
     EXPECT_EQ(player().DropdownElementos->options().size(), 2u);
     pick(1);
-    EXPECT_EQ(player().textContent->text(), "primero");
+    EXPECT_EQ(player().playback().textContent->text(), "primero");
 }
 
 TEST_P(PlaybackTest, AMissingLoadingTextLeavesOnlyTheDots) {
@@ -254,29 +254,29 @@ TEST_P(PlaybackTest, TheAudioBarFollowsItsStateTable) {
     offer(0, {url("/media/speech.mp3")});
     pick(1);
     media::AudioSource& audio = *player().audio;
-    player().botonPause->press();
+    player().bar().botonPause->press();
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, false}));
-    player().botonPlay->press();
+    player().bar().botonPlay->press();
     EXPECT_TRUE(audio.isPlaying());
     EXPECT_EQ(barButtons(), (std::vector<bool>{false, true, true}));
-    player().botonPause->press();
+    player().bar().botonPause->press();
     EXPECT_FALSE(audio.isPlaying());
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, true}));
-    player().botonPlay->press();
-    player().botonStop->press();
+    player().bar().botonPlay->press();
+    player().bar().botonStop->press();
     EXPECT_FALSE(audio.isPlaying());
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, false}));
 
-    player().botonPlay->press();
+    player().bar().botonPlay->press();
     app_->frames(static_cast<int>(audio.clip()->lengthSeconds() * 30) + 5);
     EXPECT_FALSE(audio.isPlaying());
     EXPECT_EQ(barButtons(), (std::vector<bool>{false, true, true}));  // the bar does not watch the clip
-    player().botonPause->press();
+    player().bar().botonPause->press();
     EXPECT_EQ(barButtons(), (std::vector<bool>{false, true, true}));
-    player().botonStop->press();
+    player().bar().botonStop->press();
     EXPECT_EQ(barButtons(), (std::vector<bool>{true, false, false}));
 
-    player().botonClose->press();
+    player().bar().botonClose->press();
     EXPECT_EQ(audio.clip(), nullptr);
     EXPECT_FALSE(player().PlayOptions->activeSelf());
     EXPECT_TRUE(player().MenuOptions->activeSelf());
@@ -294,15 +294,15 @@ TEST_P(PlaybackTest, TheStopKeepsOnlyTheCamerasTwoChildren) {
     player().pausarContenidos();
     app_->frame();
     EXPECT_EQ(player().imageGPS->color, (ui::Color{1, 1, 1, 1}));
-    EXPECT_EQ(player().loadingText->text(), "");
-    EXPECT_FALSE(player().youtubePlayer->isPlaying());
+    EXPECT_EQ(player().loading().loadingText->text(), "");
+    EXPECT_FALSE(player().playback().youtubePlayer->isPlaying());
     ASSERT_EQ(camera().childCount(), 2u);
     EXPECT_EQ(camera().child(0).name(), "PositionFor2D");
     EXPECT_EQ(camera().child(1).name(), "VideoBackground");
     EXPECT_EQ(player().model3d->childCount(), 0u);
     EXPECT_FALSE(player().DropdownAnimaciones->object().activeSelf());
     EXPECT_FALSE(player().ScrollAreaText->activeSelf());
-    EXPECT_EQ(player().textContent->text(), "");
+    EXPECT_EQ(player().playback().textContent->text(), "");
     EXPECT_FALSE(player().imageGPS->object().activeSelf());
     EXPECT_EQ(player().imageGPS->texture, player().whiteTexture);
     EXPECT_TRUE(player().MenuOptions->activeSelf());
@@ -324,10 +324,10 @@ TEST_P(PlaybackTest, AModelFileIsSavedUnderAPlainNameAndHandedToTheLoader) {
     EXPECT_TRUE(panel().closeIcon->enabled());
     EXPECT_TRUE(player().ModelOptions->activeSelf());
     EXPECT_FALSE(player().MenuOptions->activeSelf());
-    EXPECT_FALSE(player().SliderEscalarModelo->activeSelf());
+    EXPECT_FALSE(player().modelView().SliderEscalarModelo->activeSelf());
     player().ModelOptions->child(0).child(1).component<ui::Button>()->press();
-    EXPECT_TRUE(player().SliderRotarModelo->activeSelf());
-    EXPECT_FALSE(player().SliderEscalarModelo->activeSelf());
+    EXPECT_TRUE(player().modelView().SliderRotarModelo->activeSelf());
+    EXPECT_FALSE(player().modelView().SliderEscalarModelo->activeSelf());
     player().ModelOptions->child(0).child(2).component<ui::Button>()->press();
     EXPECT_TRUE(player().MenuOptions->activeSelf());
     EXPECT_FALSE(player().ModelOptions->activeSelf());

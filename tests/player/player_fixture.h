@@ -131,8 +131,8 @@ class PlayerTest : public ::testing::Test {
         return p.panel->activeSelf() && !p.spinner->enabled() && p.closeIcon->enabled();
     }
     std::vector<bool> barButtons() {
-        return {player().botonInicio->activeSelf(), player().botonPausa->activeSelf(),
-                player().botonParar->activeSelf()};
+        return {player().bar().botonInicio->activeSelf(), player().bar().botonPausa->activeSelf(),
+                player().bar().botonParar->activeSelf()};
     }
 
     std::mutex replyMutex_;
