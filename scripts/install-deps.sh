@@ -1,10 +1,12 @@
 # Sourced by test.sh and run.sh: installs the Debian packages the build needs, when any is missing.
+# With "--checks" (test.sh) also the formatter and clang with its libFuzzer and sanitizer runtimes.
 packages=(
     g++ cmake ninja-build pkg-config ca-certificates
     libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libmpg123-dev libstb-dev libpoppler-cpp-dev
 )
+[ "${1:-}" != "--checks" ] || packages+=(clang-format clang libclang-rt-14-dev)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

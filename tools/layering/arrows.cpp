@@ -1,0 +1,31 @@
+#include "layering.h"
+
+namespace layering {
+
+// Platform folders know no app folder. The engine knows only text and files; the services container
+// knows every platform folder. Every other platform folder keeps the arrows it has, plus text.
+// App folders: shell on the platform, the player on the shell, the screens on the player; app on all.
+const std::vector<Arrows>& allowedArrows() {
+    static const std::vector<Arrows> arrows = {
+        {"platform/text", {}},
+        {"platform/files", {"platform/text"}},
+        {"platform/json", {"platform/text"}},
+        {"platform/net", {"platform/text"}},
+        {"platform/browser", {"platform/text"}},
+        {"platform/engine", {"platform/text", "platform/files"}},
+        {"platform/ui", {"platform/engine", "platform/text"}},
+        {"platform/recognition", {"platform/engine", "platform/ui", "platform/text"}},
+        {"platform/media",
+         {"platform/engine", "platform/ui", "platform/net", "platform/browser", "platform/text"}},
+        {"platform/services", {"platform"}},
+        {"shell", {"platform"}},
+        {"player", {"platform", "shell"}},
+        {"recognition", {"platform", "shell", "player"}},
+        {"gps", {"platform", "shell", "player"}},
+        {"authoring", {"platform", "shell"}},
+        {"app", {"platform", "shell", "player", "recognition", "gps", "authoring"}},
+    };
+    return arrows;
+}
+
+}  // namespace layering
