@@ -3,7 +3,8 @@
 namespace layering {
 
 // Platform folders know no app folder. The engine knows only text and files; the services container
-// knows every platform folder. Every other platform folder keeps the arrows it has, plus text.
+// knows every platform folder, and media reaches the HTTP client through it. Every other platform folder
+// keeps the arrows it has, plus text.
 // App folders: shell on the platform, the player on the shell, the screens on the player; app on all.
 const std::vector<Arrows>& allowedArrows() {
     static const std::vector<Arrows> arrows = {
@@ -16,7 +17,8 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/ui", {"platform/engine", "platform/text"}},
         {"platform/recognition", {"platform/engine", "platform/ui", "platform/text"}},
         {"platform/media",
-         {"platform/engine", "platform/ui", "platform/net", "platform/browser", "platform/text"}},
+         {"platform/engine", "platform/ui", "platform/net", "platform/browser", "platform/services",
+          "platform/text"}},
         {"platform/services", {"platform"}},
         {"shell", {"platform"}},
         {"player", {"platform", "shell"}},
