@@ -14,8 +14,13 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     net::HttpSettings http;
     http.caFile = settings.caFile;
     http.connectTimeoutSeconds = settings.connectTimeoutSeconds;
+    http.apiTotalTimeoutSeconds = settings.apiTimeoutSeconds;
+    http.downloadTotalTimeoutSeconds = settings.downloadTimeoutSeconds;
+    http.lowSpeedLimitBytesPerSecond = settings.lowSpeedLimitBytesPerSecond;
     http.lowSpeedTimeSeconds = settings.lowSpeedTimeSeconds;
     http.blockingTotalTimeoutSeconds = settings.messagesTimeoutSeconds;
+    http.apiReplyLimitBytes = settings.apiReplyLimitBytes;
+    http.downloadLimitBytes = settings.downloadLimitBytes;
 
     auto services = std::make_unique<services::Services>();
     services->setHttp(std::make_unique<net::CurlHttpClient>(http));

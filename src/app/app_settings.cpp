@@ -1,5 +1,6 @@
 #include "app/app_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -7,62 +8,105 @@
 #include <map>
 #include <sstream>
 
+#include "platform/text/result.h"
 #include "platform/text/strings.h"
 #include "shell/config.h"
 
 namespace app {
 namespace {
 
-using Setter = std::function<std::optional<std::string>(AppSettings&, const std::string&)>;
+// One key of the settings file: what it means, how a value is read into the settings and how the
+// current value is written back, for --help.
+struct Setting {
+    std::string meaning;
+    std::function<text::Result<void>(AppSettings&, const std::string&)> read;
+    std::function<std::string(const AppSettings&)> show;
+};
 
-Setter textSetter(std::string AppSettings::*field) {
-    return [field](AppSettings& s, const std::string& value) -> std::optional<std::string> {
-        s.*field = value;
-        return std::nullopt;
-    };
+Setting textSetting(std::string meaning, std::string AppSettings::*field) {
+    return {std::move(meaning),
+            [field](AppSettings& s, const std::string& value) -> text::Result<void> {
+                s.*field = value;
+                return {};
+            },
+            [field](const AppSettings& s) { return s.*field; }};
 }
 
-Setter pathSetter(std::filesystem::path AppSettings::*field) {
-    return [field](AppSettings& s, const std::string& value) -> std::optional<std::string> {
-        s.*field = value;
-        return std::nullopt;
-    };
+Setting pathSetting(std::string meaning, std::filesystem::path AppSettings::*field) {
+    return {std::move(meaning),
+            [field](AppSettings& s, const std::string& value) -> text::Result<void> {
+                s.*field = value;
+                return {};
+            },
+            [field](const AppSettings& s) { return (s.*field).string(); }};
 }
 
-Setter secondsSetter(long AppSettings::*field) {
-    return [field](AppSettings& s, const std::string& value) -> std::optional<std::string> {
-        long seconds = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-        if (error != std::errc{} || end != value.data() + value.size() || seconds <= 0)
-            return "is not a positive number of seconds: " + value;
-        s.*field = seconds;
-        return std::nullopt;
-    };
+// A whole number above 0; `unit` names what it counts in the error.
+template <class Number>
+Setting countSetting(std::string meaning, Number AppSettings::*field, std::string unit) {
+    return {std::move(meaning),
+            [field, unit](AppSettings& s, const std::string& value) -> text::Result<void> {
+                Number count = 0;
+                const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), count);
+                if (error != std::errc{} || end != value.data() + value.size() || count <= 0)
+                    return text::failure("is not a positive number of " + unit + ": " + value);
+                s.*field = count;
+                return {};
+            },
+            [field](const AppSettings& s) { return std::to_string(s.*field); }};
 }
 
-const std::map<std::string, Setter>& settingKeys() {
-    static const std::map<std::string, Setter> keys = {
-        {"api_base", textSetter(&AppSettings::apiBase)},
-        {"asset_base", textSetter(&AppSettings::assetBase)},
-        {"web_site", textSetter(&AppSettings::webSite)},
-        {"data_dir", pathSetter(&AppSettings::privateDataFolder)},
-        {"ca_file", textSetter(&AppSettings::caFile)},
-        {"connect_timeout", secondsSetter(&AppSettings::connectTimeoutSeconds)},
-        {"low_speed_time", secondsSetter(&AppSettings::lowSpeedTimeSeconds)},
-        {"messages_timeout", secondsSetter(&AppSettings::messagesTimeoutSeconds)},
-        {"model_service_domain", textSetter(&AppSettings::modelServiceDomain)},
-        {"video_short_link_domain", textSetter(&AppSettings::videoShortLinkDomain)},
-        {"model_service_account", textSetter(&AppSettings::modelServiceAccount)},
+// In the order --help lists them.
+const std::vector<std::pair<std::string, Setting>>& settingTable() {
+    using S = AppSettings;
+    static const std::vector<std::pair<std::string, Setting>> table = {
+        {"api_base", textSetting("the web API base, no trailing slash (--api)", &S::apiBase)},
+        {"asset_base", textSetting("the asset store base, ending in /uploads (--assets)", &S::assetBase)},
+        {"web_site", textSetting("the product's web site", &S::webSite)},
+        {"data_dir", pathSetting("the app-private data folder (--data-dir)", &S::privateDataFolder)},
+        {"ca_file", textSetting("CA bundle for TLS peers, always verified (empty: curl's own)", &S::caFile)},
+        {"connect_timeout",
+         countSetting("seconds a connection may take to open", &S::connectTimeoutSeconds, "seconds")},
+        {"api_timeout",
+         countSetting("seconds an API request may take in all", &S::apiTimeoutSeconds, "seconds")},
+        {"download_timeout",
+         countSetting("seconds a download may take in all", &S::downloadTimeoutSeconds, "seconds")},
+        {"low_speed_limit", countSetting("bytes per second below which a transfer is too slow",
+                                         &S::lowSpeedLimitBytesPerSecond, "bytes per second")},
+        {"low_speed_time", countSetting("seconds a transfer may stay too slow before it ends",
+                                        &S::lowSpeedTimeSeconds, "seconds")},
+        {"messages_timeout",
+         countSetting("seconds the messages file may take to arrive", &S::messagesTimeoutSeconds, "seconds")},
+        {"api_reply_limit",
+         countSetting("bytes an API reply may hold; a larger one fails", &S::apiReplyLimitBytes, "bytes")},
+        {"download_limit",
+         countSetting("bytes a download may hold; a larger one fails", &S::downloadLimitBytes, "bytes")},
+        {"model_service_domain",
+         textSetting("the 3D-model hosting service's domain, a host name", &S::modelServiceDomain)},
+        {"model_service_account",
+         textSetting("the model service account the app asks its server for", &S::modelServiceAccount)},
+        {"video_short_link_domain",
+         textSetting("the video site's short-link domain, a host name", &S::videoShortLinkDomain)},
+        {"log_lines", countSetting("debug log lines the console keeps for `log`", &S::logLines, "lines")},
+        {"metadata_file_limit", countSetting("bytes of a file the console's `recognise` reads",
+                                             &S::metadataFileLimitBytes, "bytes")},
     };
-    return keys;
+    return table;
 }
 
-std::optional<std::string> applySetting(const std::string& key, const std::string& value,
-                                        AppSettings& settings) {
-    const auto found = settingKeys().find(key);
-    if (found == settingKeys().end()) return "unknown setting \"" + key + "\"";
-    if (auto error = found->second(settings, value)) return "setting \"" + key + "\" " + *error;
-    return std::nullopt;
+const Setting* findSetting(const std::string& key) {
+    const auto& table = settingTable();
+    const auto found =
+        std::find_if(table.begin(), table.end(), [&key](const auto& s) { return s.first == key; });
+    return found == table.end() ? nullptr : &found->second;
+}
+
+text::Result<void> applySetting(const std::string& key, const std::string& value, AppSettings& settings) {
+    const Setting* setting = findSetting(key);
+    if (!setting) return text::failure("unknown setting \"" + key + "\"");
+    if (auto read = setting->read(settings, value); !read)
+        return text::failure("setting \"" + key + "\" " + read.error());
+    return {};
 }
 
 void readSettingsFile(const std::filesystem::path& file, CommandLine& line) {
@@ -76,6 +120,19 @@ void readSettingsFile(const std::filesystem::path& file, CommandLine& line) {
     for (auto& error : applySettingsText(text.str(), line.settings))
         line.errors.push_back(file.string() + ": " + error);
 }
+
+std::filesystem::path defaultPrivateDataFolder(const std::filesystem::path& appDataFolder) {
+    return appDataFolder / "private";
+}
+
+constexpr const char* kFlagUsage =
+    "usage: brivanta [--api URL] [--assets URL] [--data-dir DIR] [--config FILE] [--script FILE] [--help]\n"
+    "  --api URL       the web API base (setting api_base)\n"
+    "  --assets URL    the asset store base (setting asset_base)\n"
+    "  --data-dir DIR  the app-private data folder (setting data_dir)\n"
+    "  --config FILE   the settings file\n"
+    "  --script FILE   runs the commands of FILE instead of reading them from the prompt\n"
+    "  --help          prints this and leaves\n";
 
 }  // namespace
 
@@ -99,9 +156,10 @@ std::vector<std::string> applySettingsText(const std::string& text, AppSettings&
             errors.push_back("line " + std::to_string(number) + " has no \"=\"");
             continue;
         }
-        if (auto error = applySetting(text::trim(line.substr(0, equals)), text::trim(line.substr(equals + 1)),
-                                      settings))
-            errors.push_back("line " + std::to_string(number) + ": " + *error);
+        if (auto applied = applySetting(text::trim(line.substr(0, equals)),
+                                        text::trim(line.substr(equals + 1)), settings);
+            !applied)
+            errors.push_back("line " + std::to_string(number) + ": " + applied.error());
     }
     return errors;
 }
@@ -112,6 +170,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     std::map<std::string, std::string> flags;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--help") {
+            line.help = true;
+            continue;
+        }
         static const char* const known[] = {"--api", "--assets", "--data-dir", "--config", "--script"};
         if (std::find(std::begin(known), std::end(known), flag) == std::end(known)) {
             line.errors.push_back("unknown flag \"" + flag + "\"");
@@ -123,6 +185,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         flags[flag] = argv[++i];
     }
+    if (line.help) return line;
     if (flags.contains("--config")) {
         readSettingsFile(flags["--config"], line);
     } else if (const auto beside = line.settings.appDataFolder / "brivanta.ini";
@@ -134,14 +197,33 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (flags.contains("--data-dir")) line.settings.privateDataFolder = flags["--data-dir"];
     if (flags.contains("--script")) line.script = flags["--script"];
     if (line.settings.privateDataFolder.empty())
-        line.settings.privateDataFolder = line.settings.appDataFolder / "private";
+        line.settings.privateDataFolder = defaultPrivateDataFolder(line.settings.appDataFolder);
     return line;
+}
+
+std::string usageText() {
+    AppSettings defaults;
+    defaults.appDataFolder = defaultAppDataFolder();
+    defaults.privateDataFolder = defaultPrivateDataFolder(defaults.appDataFolder);
+    std::string usage = kFlagUsage;
+    usage +=
+        "\nSettings file: --config FILE, or " + (defaults.appDataFolder / "brivanta.ini").string() +
+        " when it exists.\nOne \"key = value\" a line; \"#\" starts a comment; flags override the file.\n"
+        "The settings, with their defaults:\n";
+    for (const auto& [key, setting] : settingTable())
+        usage += "  " + key + " = " + setting.show(defaults) + "\n      " + setting.meaning + '\n';
+    return usage;
 }
 
 std::vector<std::string> checkSettings(const AppSettings& settings) {
     std::vector<std::string> errors;
-    if (auto error = shell::checkBaseUrl("api_base", settings.apiBase)) errors.push_back(*error);
-    if (auto error = shell::checkBaseUrl("asset_base", settings.assetBase)) errors.push_back(*error);
+    const auto keep = [&errors](const text::Result<void>& check) {
+        if (!check) errors.push_back(check.error());
+    };
+    keep(shell::checkBaseUrl("api_base", settings.apiBase));
+    keep(shell::checkBaseUrl("asset_base", settings.assetBase));
+    keep(shell::checkDomain("model_service_domain", settings.modelServiceDomain));
+    keep(shell::checkDomain("video_short_link_domain", settings.videoShortLinkDomain));
     return errors;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/log.h"
+
 namespace app {
+
+inline constexpr std::size_t kMebibyte = std::size_t{1} << 20;
 
 // What the deployment sets: built-in defaults (the stand-in server on this machine), then the settings
 // file, then the command line.
@@ -17,16 +22,25 @@ struct AppSettings {
     std::filesystem::path privateDataFolder;
     std::string caFile;
     long connectTimeoutSeconds = 15;
+    long apiTimeoutSeconds = 60;        // a whole API request
+    long downloadTimeoutSeconds = 600;  // a whole download
+    // A transfer slower than lowSpeedLimitBytesPerSecond for lowSpeedTimeSeconds ends.
+    long lowSpeedLimitBytesPerSecond = 1024;
     long lowSpeedTimeSeconds = 30;
     long messagesTimeoutSeconds = 10;
+    std::size_t apiReplyLimitBytes = 4 * kMebibyte;
+    std::size_t downloadLimitBytes = 256 * kMebibyte;
     std::string modelServiceDomain = "sketchfab.com";
     std::string videoShortLinkDomain = "youtu.be";
     std::string modelServiceAccount = "models@brivanta.test";
+    std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
+    std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
 };
 
 struct CommandLine {
     AppSettings settings;
     std::optional<std::filesystem::path> script;
+    bool help = false;                // --help: print the usage and leave
     std::vector<std::string> errors;  // unknown flags, missing values, bad settings
 };
 
@@ -36,11 +50,16 @@ std::filesystem::path defaultAppDataFolder();
 // Reads "key = value" lines ("#" starts a comment) into the settings; returns the problems found.
 std::vector<std::string> applySettingsText(const std::string& text, AppSettings& settings);
 
-// Flags: --api URL, --assets URL, --data-dir DIR, --config FILE, --script FILE. The settings file is
-// --config, or "brivanta.ini" in the app data folder when it exists.
+// Flags: --api URL, --assets URL, --data-dir DIR, --config FILE, --script FILE, --help. The settings file
+// is --config, or "brivanta.ini" in the app data folder when it exists.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
-// The reasons the settings cannot be used (a base URL that is not https off the loopback host).
+// What --help prints: the flags, the settings file and every setting with its default, as a line of the
+// settings file.
+std::string usageText();
+
+// The reasons the settings cannot be used: a base URL that is not https off the loopback host, a domain
+// setting that is not a host name.
 std::vector<std::string> checkSettings(const AppSettings& settings);
 
 }  // namespace app

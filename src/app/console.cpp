@@ -55,6 +55,10 @@ void runConsole(Driver& driver, std::istream& in, ConsoleMode mode) {
 
 int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams) {
     const CommandLine line = parseCommandLine(argc, argv);
+    if (line.help) {
+        streams.out << usageText();
+        return 0;
+    }
     if (const auto reasons = refusals(line); !reasons.empty()) {
         for (const auto& reason : reasons) streams.err << "brivanta: " << reason << '\n';
         return 2;
@@ -68,8 +72,8 @@ int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams) {
         }
     }
     auto engine = createEngine(line.settings);
-    Driver driver(*engine, streams.out);
-    addScreenCommands(driver);
+    Driver driver(*engine, streams.out, {.logLines = line.settings.logLines});
+    addScreenCommands(driver, line.settings);
     if (line.script) driver.setBaseFolder(std::filesystem::absolute(*line.script).parent_path());
     engine->loadSceneNow(shell::kLoginScene);
     driver.frame();

@@ -22,9 +22,10 @@ struct ConsoleStreams {
     bool interactive;  // `in` is a terminal
 };
 
-// The front end: brivanta [--api URL] [--assets URL] [--data-dir DIR] [--config FILE] [--script FILE].
-// Opens the login screen, runs its first frame, then reads commands from the script or from `in`.
-// The debug log is kept for the `log` command only, so the output reads as a transcript.
+// The front end: brivanta [--api URL] [--assets URL] [--data-dir DIR] [--config FILE] [--script FILE]
+// [--help]. Opens the login screen, runs its first frame, then reads commands from the script or from
+// `in`. The latest lines of the debug log are kept for the `log` command only, so the output reads as a
+// transcript. --help prints the usage to `out` and opens nothing.
 // Returns 0, 1 when the script cannot be read, 2 when the command line or the settings are refused.
 int runFrontEnd(int argc, const char* const* argv, ConsoleStreams streams);
 

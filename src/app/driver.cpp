@@ -13,6 +13,7 @@
 
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
+#include "platform/text/strings.h"
 
 namespace app {
 namespace {
@@ -69,7 +70,7 @@ Object* childByPiece(const Object& parent, std::string_view piece, std::string_v
     const std::string_view digits = piece.substr(1);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
-        throw DriverError("bad child position " + Driver::quoted(piece) + " in " + Driver::quoted(path));
+        throw DriverError("bad child position " + text::quoted(piece) + " in " + text::quoted(path));
     return parent.childAt(index);
 }
 
@@ -77,17 +78,18 @@ std::string describeImage(const ui::Image& image) {
     std::string line = dynamic_cast<const ui::RawImage*>(&image) ? "raw image " : "image ";
     const std::string name =
         image.textureName.empty() && image.texture ? image.texture->name : image.textureName;
-    line += Driver::quoted(name);
+    line += text::quoted(name);
     if (image.texture)
         line += " " + std::to_string(image.texture->width) + "x" + std::to_string(image.texture->height);
     return line;
 }
 
 std::string describeDropdown(const ui::Dropdown& dropdown) {
-    const nlohmann::json options = dropdown.options();
-    return "dropdown " + options.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + " value " +
-           std::to_string(dropdown.value()) + " caption " +
-           Driver::quoted(dropdown.captionText ? dropdown.captionText->text() : "");
+    std::string options;
+    for (const auto& option : dropdown.options())
+        options += (options.empty() ? "" : ",") + text::quoted(option);
+    return "dropdown [" + options + "] value " + std::to_string(dropdown.value()) + " caption " +
+           text::quoted(dropdown.captionText ? dropdown.captionText->text() : "");
 }
 
 // A widget's state for `show`; empty for components that are not widgets.
@@ -95,11 +97,11 @@ std::string describe(const engine::Component& component) {
     if (const auto* button = dynamic_cast<const ui::Button*>(&component))
         return button->interactable && button->enabled() ? "button" : "button disabled";
     std::string line;
-    if (const auto* text = dynamic_cast<const ui::Text*>(&component)) {
-        line = "text " + Driver::quoted(text->text());
+    if (const auto* label = dynamic_cast<const ui::Text*>(&component)) {
+        line = "text " + text::quoted(label->text());
     } else if (const auto* field = dynamic_cast<const ui::InputField*>(&component)) {
-        line = "input " + Driver::quoted(field->password ? ui::masked(field->text()) : field->text()) +
-               " placeholder " + Driver::quoted(field->placeholder ? field->placeholder->text() : "");
+        line = "input " + text::quoted(field->password ? ui::masked(field->text()) : field->text()) +
+               " placeholder " + text::quoted(field->placeholder ? field->placeholder->text() : "");
     } else if (const auto* dropdown = dynamic_cast<const ui::Dropdown*>(&component)) {
         line = describeDropdown(*dropdown);
     } else if (const auto* toggle = dynamic_cast<const ui::Toggle*>(&component)) {
@@ -128,7 +130,7 @@ void printTree(std::ostream& out, const Object& object, int depth) {
 
 void requireShown(const engine::Component& widget, std::string_view kind, std::string_view path) {
     if (!widget.activeAndEnabled())
-        throw DriverError("the " + std::string(kind) + " at " + Driver::quoted(path) + " is not shown");
+        throw DriverError("the " + std::string(kind) + " at " + text::quoted(path) + " is not shown");
 }
 
 // Text typed into a password field shows masked.
@@ -206,30 +208,33 @@ std::string Arguments::rest() {
 }
 
 int Arguments::integer(std::string_view what) {
-    const std::string text = word(what);
+    const std::string typed = word(what);
     int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        throw DriverError("bad " + std::string(what) + " " + Driver::quoted(text));
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+    if (error != std::errc{} || end != typed.data() + typed.size())
+        throw DriverError("bad " + std::string(what) + " " + text::quoted(typed));
     return value;
 }
 
 float Arguments::number(std::string_view what) {
-    const std::string text = word(what);
+    const std::string typed = word(what);
     float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
-        throw DriverError("bad " + std::string(what) + " " + Driver::quoted(text));
+    const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
+    if (error != std::errc{} || end != typed.data() + typed.size() || !std::isfinite(value))
+        throw DriverError("bad " + std::string(what) + " " + text::quoted(typed));
     return value;
 }
 
 void Arguments::end() {
     skipBlanks();
-    if (!text_.empty()) throw DriverError("unexpected " + Driver::quoted(text_) + " after " + command_);
+    if (!text_.empty()) throw DriverError("unexpected " + text::quoted(text_) + " after " + command_);
 }
 
 Driver::Driver(engine::Engine& engine, std::ostream& out, DriverOptions options)
-    : engine_(engine), out_(out), options_(options) {
+    : engine_(engine),
+      out_(out),
+      options_(options),
+      log_(std::make_shared<engine::MemorySink>(options.logLines)) {
     engine_.log().addSink(log_);
     addBuiltInCommands();
 }
@@ -245,7 +250,7 @@ bool Driver::execute(const std::string& line) {
     const std::string name(text.substr(0, wordLength(text)));
     const auto command = commands_.find(name);
     if (command == commands_.end()) {
-        out_ << "error: unknown command " << quoted(name) << " (help lists the commands)\n";
+        out_ << "error: unknown command " << text::quoted(name) << " (help lists the commands)\n";
         return true;
     }
     Arguments arguments(name, text.substr(name.size()));
@@ -255,7 +260,7 @@ bool Driver::execute(const std::string& line) {
         out_ << "error: " << error.what() << '\n';
     } catch (const std::exception& error) {
         out_ << "error: " << name << " ended by an exception: " << error.what() << '\n';
-        engine_.log().error("The command " + quoted(name) + " ended by an exception: " + error.what());
+        engine_.log().error("The command " + text::quoted(name) + " ended by an exception: " + error.what());
     }
     return !quitting_;
 }
@@ -269,15 +274,11 @@ std::string Driver::shown(const std::string& line) const {
     return line.substr(0, start) + command->second.shown(*this, std::string_view(line).substr(start));
 }
 
-std::string Driver::quoted(std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 engine::Object& Driver::resolve(std::string_view path) const {
     const engine::Scene* scene = engine_.activeScene();
     if (!scene) throw DriverError("no scene is loaded");
     if (path.empty()) throw DriverError("an empty path names no object");
-    const auto missing = [path] { return DriverError("no object at " + quoted(path)); };
+    const auto missing = [path] { return DriverError("no object at " + text::quoted(path)); };
     Object* current = &scene->root();
     std::string_view rest = path;
     if (rest.starts_with("//")) {
@@ -311,13 +312,14 @@ void Driver::show(std::optional<std::string_view> path) const {
     for (const auto& child : scene->root().children())
         if (child->activeSelf()) printTree(out_, *child, 0);
     if (const auto& browser = engine_.context<services::Services>()->browser(); browser.isOpen())
-        out_ << "in-app browser " << quoted(browser.currentUrl()) << '\n';
+        out_ << "in-app browser " << text::quoted(browser.currentUrl()) << '\n';
 }
 
 void Driver::tap(std::string_view path) {
     ui::Button& button = widget<ui::Button>(path, "button");
-    if (!button.interactable) throw DriverError("the button at " + quoted(path) + " is not interactable");
-    if (!button.press()) throw DriverError("the button at " + quoted(path) + " is not shown");
+    if (!button.interactable)
+        throw DriverError("the button at " + text::quoted(path) + " is not interactable");
+    if (!button.press()) throw DriverError("the button at " + text::quoted(path) + " is not shown");
 }
 
 void Driver::type(std::string_view path, std::string text) {
@@ -337,7 +339,7 @@ void Driver::slide(std::string_view path, float value) {
 }
 
 void Driver::open(const std::string& sceneName) {
-    if (!engine_.loadScene(sceneName)) throw DriverError("no scene named " + quoted(sceneName));
+    if (!engine_.loadScene(sceneName)) throw DriverError("no scene named " + text::quoted(sceneName));
     frame();
 }
 
@@ -355,16 +357,14 @@ void Driver::frame() {
 }
 
 void Driver::tick() {
-    using Clock = std::chrono::steady_clock;
-    if (options_.fixedFrameTime > 0) {
-        engine_.tick(options_.fixedFrameTime);
-        return;
-    }
-    std::this_thread::sleep_until(lastFrame_ + std::chrono::duration<double>(options_.paceFrameTime));
-    const Clock::time_point now = Clock::now();
-    const double elapsed = std::chrono::duration<double>(now - lastFrame_).count();
-    lastFrame_ = now;
-    engine_.tick(std::min(elapsed, options_.maxFrameTime));
+    if (pendingRequests() > 0)
+        std::this_thread::sleep_until(lastFrame_ + std::chrono::duration<double>(options_.fixedFrameTime));
+    engine_.tick(options_.fixedFrameTime);
+    lastFrame_ = std::chrono::steady_clock::now();
+}
+
+std::size_t Driver::pendingRequests() const {
+    return engine_.context<services::Services>()->http().pending();
 }
 
 void Driver::frames(int count) {
@@ -372,14 +372,11 @@ void Driver::frames(int count) {
 }
 
 bool Driver::wait() {
-    const auto pending = [this] { return engine_.context<services::Services>()->http().pending(); };
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.waitLimitSeconds);
-    while (pending() > 0) {
+    while (pendingRequests() > 0) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         frame();
-        // With a fixed frame time frames run as fast as they can; the pause lets the transfers move.
-        if (options_.fixedFrameTime > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     frame();
     return true;
@@ -396,10 +393,16 @@ void Driver::help() const {
             "changes\n"
             "  the screen (tap, type, pick, toggle, slide), so what it starts takes its first step;\n"
             "  a frame that opens another screen is followed by that screen's first frame.\n"
+            "Each frame advances engine time by a fixed step (1/30 s); frames wait for real time only "
+            "while\n"
+            "  a request is pending.\n"
             "Lines that begin with \"#\" are comments.\n";
 }
 
 void Driver::printLog() const {
+    if (const std::size_t dropped = log_->droppedSinceTaken())
+        out_ << "(" << dropped << " earlier lines left out: the log keeps the latest " << options_.logLines
+             << ")\n";
     for (const auto& entry : log_->takeNew())
         out_ << '[' << engine::levelName(entry.level) << "] " << entry.text << '\n';
 }
@@ -440,7 +443,7 @@ void Driver::addBuiltInCommands() {
                               const std::string state = a.word("on or off");
                               a.end();
                               if (state != "on" && state != "off")
-                                  throw DriverError("toggle takes on or off, not " + quoted(state));
+                                  throw DriverError("toggle takes on or off, not " + text::quoted(state));
                               requireShown(d.widget<ui::Toggle>(path, "toggle"), "toggle", path);
                               d.toggle(path, state == "on");
                               d.frame();

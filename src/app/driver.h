@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/text/strings.h"
 #include "platform/ui/widgets.h"
 
 namespace app {
@@ -23,13 +25,14 @@ class DriverError : public std::runtime_error {
 };
 
 struct DriverOptions {
-    // The frame time of every frame; 0 runs on real time: frames are paced at paceFrameTime and each one's
-    // time is the real time since the last frame, at most maxFrameTime.
-    double fixedFrameTime = 0;
-    double paceFrameTime = 1.0 / 30;
-    double maxFrameTime = 0.1;
+    // The engine time of every frame. Frames run as fast as they can, except while a request is pending:
+    // then a frame starts no sooner than this much real time after the last one, so the transfer has the
+    // time the engine counts.
+    double fixedFrameTime = 1.0 / 30;
     // `wait` gives up when requests are still pending after this much real time.
     double waitLimitSeconds = 30;
+    // The lines of the engine's log that the driver keeps for `log`.
+    std::size_t logLines = engine::MemorySink::kDefaultMaxLines;
 };
 
 // The words after a command's name. A word ends at a blank; a word that begins with a double quote is a
@@ -104,7 +107,7 @@ class Driver {
 
     engine::Engine& engine() const { return engine_; }
     std::ostream& out() const { return out_; }
-    // The lines of the engine's log since the driver was made.
+    // The latest lines of the engine's log since the driver was made, at most options.logLines.
     engine::MemorySink& log() const { return *log_; }
 
     // The operations behind the commands, without their frames; each throws DriverError.
@@ -112,7 +115,7 @@ class Driver {
     template <class T>
     T& widget(std::string_view path, std::string_view kind) const {
         T* found = resolve(path).component<T>();
-        if (!found) throw DriverError("no " + std::string(kind) + " at " + quoted(path));
+        if (!found) throw DriverError("no " + std::string(kind) + " at " + text::quoted(path));
         return *found;
     }
     // The active screen, or the subtree at `path`, as an indented tree of active objects and their widgets.
@@ -128,11 +131,9 @@ class Driver {
     // Frames until no request is pending, then one more; false when the limit passes first.
     bool wait();
 
-    // A text as a JSON string: escapes for line breaks and quotes, invalid UTF-8 replaced.
-    static std::string quoted(std::string_view text);
-
   private:
     void tick();
+    std::size_t pendingRequests() const;
     void addBuiltInCommands();
     void help() const;
     void printLog() const;
@@ -140,12 +141,12 @@ class Driver {
     engine::Engine& engine_;
     std::ostream& out_;
     DriverOptions options_;
-    std::shared_ptr<engine::MemorySink> log_ = std::make_shared<engine::MemorySink>();
+    std::shared_ptr<engine::MemorySink> log_;
     std::map<std::string, Command> commands_;
     LineSource lineSource_;
     std::filesystem::path baseFolder_;
     bool quitting_ = false;
-    std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastFrame_ = std::chrono::steady_clock::now();  // when it ended
 };
 
 }  // namespace app

@@ -1,7 +1,6 @@
 #include "app/screen_commands.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "platform/recognition/cloud_recognition.h"
 #include "platform/text/strings.h"
@@ -17,35 +16,52 @@ T& sceneComponent(const Driver& driver, const char* what) {
     return *found;
 }
 
-// The metadata from a file, or with "-" from the next input lines up to a line holding only ".".
-std::string readMetadataText(const Driver& driver, const std::string& source) {
-    if (source == "-") {
-        std::string text;
-        bool first = true;
-        while (auto line = driver.nextLine()) {
-            if (*line == ".") return text;
-            text += (first ? "" : "\n") + *line;
-            first = false;
-        }
-        throw DriverError("the metadata ended without a line holding only \".\"");
+DriverError tooLarge(const std::string& what, std::size_t limit) {
+    return DriverError(what + " holds more than " + std::to_string(limit) +
+                       " bytes (the setting metadata_file_limit)");
+}
+
+// The next input lines up to a line holding only ".".
+std::string readMetadataLines(const Driver& driver, std::size_t limit) {
+    std::string text;
+    bool first = true;
+    while (auto line = driver.nextLine()) {
+        if (*line == ".") return text;
+        text += (first ? "" : "\n") + *line;
+        first = false;
+        if (text.size() > limit) throw tooLarge("the metadata", limit);
     }
+    throw DriverError("the metadata ended without a line holding only \".\"");
+}
+
+// Stops one chunk past the limit, so a file without an end (/dev/zero) is refused too.
+std::string readMetadataFile(const Driver& driver, const std::string& source, std::size_t limit) {
     std::ifstream in(driver.resolveFile(source), std::ios::binary);
-    if (!in) throw DriverError("cannot read the metadata file " + Driver::quoted(source));
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!in) throw DriverError("cannot read the metadata file " + text::quoted(source));
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > limit) throw tooLarge("the metadata file " + text::quoted(source), limit);
+    }
+    if (in.bad()) throw DriverError("cannot read the metadata file " + text::quoted(source));
+    return text;
 }
 
-// The console stands in for the recognition service, so "${ASSETS}" in the metadata names the asset base.
-std::string readMetadata(const Driver& driver, const std::string& source) {
-    return text::replaceAll(readMetadataText(driver, source), "${ASSETS}", shell::Main::dominioArchivos);
+// The metadata from a file, or with "-" from the next input lines. The console stands in for the
+// recognition service, so "${ASSETS}" in the metadata names the asset base.
+std::string readMetadata(const Driver& driver, const std::string& source, std::size_t limit) {
+    std::string metadata =
+        source == "-" ? readMetadataLines(driver, limit) : readMetadataFile(driver, source, limit);
+    return text::replaceAll(metadata, "${ASSETS}", shell::Main::dominioArchivos);
 }
 
-void recognise(Driver& driver, Arguments& arguments) {
+// The metadata is read in full before the screen hears of it, so a refused file changes nothing.
+void recognise(Driver& driver, Arguments& arguments, std::size_t metadataLimit) {
     const std::string name = arguments.word("NAME");
     const std::string source = arguments.lastPath();
+    const std::string metadata = readMetadata(driver, source, metadataLimit);
     auto& cloud = sceneComponent<reco::CloudRecoBehaviour>(driver, "cloud recognition");
-    const std::string metadata = readMetadata(driver, source);
     if (!cloud.deliver({"target-" + name, name, metadata, 1})) {
         driver.out() << "recognition is off: the reset switches it on\n";
         return;
@@ -57,7 +73,7 @@ void track(Driver& driver, Arguments& arguments) {
     const std::string state = arguments.word("found|lost");
     arguments.end();
     if (state != "found" && state != "lost")
-        throw DriverError("track takes found or lost, not " + Driver::quoted(state));
+        throw DriverError("track takes found or lost, not " + text::quoted(state));
     auto& target = sceneComponent<reco::ImageTargetBehaviour>(driver, "image target");
     if (!target.tracking()) throw DriverError("no target is tracked: recognise one first");
     target.setStatus(state == "found" ? reco::TrackingStatus::Tracked : reco::TrackingStatus::NoPose);
@@ -73,13 +89,14 @@ void dpi(Driver& driver, Arguments& arguments) {
 
 }  // namespace
 
-void addScreenCommands(Driver& driver) {
+void addScreenCommands(Driver& driver, const AppSettings& settings) {
+    const std::size_t metadataLimit = settings.metadataFileLimitBytes;
     driver.addCommand("recognise",
                       {"recognise NAME FILE|-",
                        "a cloud result for the target NAME with the metadata text of FILE, or of the "
                        "next lines up to a line holding only \".\"; ${ASSETS} in it stands for the asset "
-                       "base; a relative FILE lies beside the script",
-                       recognise});
+                       "base; a relative FILE lies beside the script; at most metadata_file_limit bytes",
+                       [metadataLimit](Driver& d, Arguments& a) { recognise(d, a, metadataLimit); }});
     driver.addCommand("track", {"track found|lost", "reports the tracked target as found or lost", track});
     driver.addCommand("dpi",
                       {"dpi N", "sets the screen's pixel density (0: unknown) for screens opened next", dpi});

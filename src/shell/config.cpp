@@ -36,6 +36,24 @@ bool isDottedQuadIn127(std::string_view host) {
     return parts == 4;
 }
 
+bool isHostLabel(std::string_view label) {
+    const auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    };
+    return !label.empty() && label.size() <= 63 && label.front() != '-' && label.back() != '-' &&
+           std::all_of(label.begin(), label.end(), allowed);
+}
+
+bool isHostName(std::string_view name) {
+    if (name.size() > 253) return false;
+    for (std::size_t start = 0;;) {
+        const std::size_t dot = name.find('.', start);
+        if (!isHostLabel(name.substr(start, dot - start))) return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
+}
+
 }  // namespace
 
 bool isLoopbackHost(std::string_view host) {
@@ -43,18 +61,29 @@ bool isLoopbackHost(std::string_view host) {
     return h == "localhost" || h == "[::1]" || isDottedQuadIn127(h);
 }
 
-std::optional<std::string> checkBaseUrl(std::string_view setting, std::string_view url) {
+text::Result<void> checkBaseUrl(std::string_view setting, std::string_view url) {
     const std::string lower = lowered(url);
     const std::string name(setting);
-    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0)
-        return std::nullopt;
+    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0) return {};
     if (lower.starts_with("http://")) {
         const std::string_view host = hostOf(std::string_view(url).substr(7));
-        if (isLoopbackHost(host)) return std::nullopt;
-        return "The setting \"" + name +
-               "\" must be an https URL (plain http is allowed only on a loopback host): " + std::string(url);
+        if (isLoopbackHost(host)) return {};
+        return text::failure(
+            "The setting \"" + name +
+            "\" must be an https URL (plain http is allowed only on a loopback host): " + std::string(url));
     }
-    return "The setting \"" + name + "\" is not an https URL: " + std::string(url);
+    return text::failure("The setting \"" + name + "\" is not an https URL: " + std::string(url));
+}
+
+text::Result<void> checkDomain(std::string_view setting, std::string_view domain) {
+    const std::string name(setting);
+    if (domain.empty()) return text::failure("The setting \"" + name + "\" is empty");
+    if (!isHostName(domain))
+        return text::failure(
+            "The setting \"" + name +
+            "\" is not a host name (labels of letters, digits and hyphens joined by dots): " +
+            std::string(domain));
+    return {};
 }
 
 }  // namespace shell

@@ -53,10 +53,12 @@ struct RefusedCase {
     std::vector<const char*> arguments;
     int exitCode;
     const char* message;
+    const char* settingsFile = nullptr;  // passed as --config when set
 };
 
 TEST(FrontEndTest, RefusesBadSettingsAndAnUnreadableScript) {
     const std::string missing = ::testing::TempDir() + "/brivanta-no-such-script";
+    const std::string config = ::testing::TempDir() + "/brivanta-refused.ini";
     const std::vector<RefusedCase> cases = {
         {{"brivanta", "--api", "http://example.org"}, 2, "brivanta: "},
         {{"brivanta", "--colour"}, 2, "brivanta: unknown flag \"--colour\"\n"},
@@ -64,17 +66,89 @@ TEST(FrontEndTest, RefusesBadSettingsAndAnUnreadableScript) {
           missing.c_str()},
          1,
          "brivanta: cannot read the script "},
+        {{"brivanta"},
+         2,
+         "brivanta: The setting \"video_short_link_domain\" is empty\n",
+         "video_short_link_domain =\n"},
+        {{"brivanta"},
+         2,
+         "brivanta: The setting \"model_service_domain\" is not a host name (labels of letters, digits and "
+         "hyphens joined by dots): sketchfab.com/models\n",
+         "model_service_domain = sketchfab.com/models\n"},
+        {{"brivanta"},
+         2,
+         "line 2: setting \"api_timeout\" is not a positive number of seconds: 0\n",
+         "# bounds\napi_timeout = 0\n"},
+        {{"brivanta"},
+         2,
+         "line 1: setting \"download_limit\" is not a positive number of bytes: -1\n",
+         "download_limit = -1\n"},
+        {{"brivanta"},
+         2,
+         "line 1: setting \"log_lines\" is not a positive number of lines: many\n",
+         "log_lines = many\n"},
     };
     for (const auto& c : cases) {
+        std::vector<const char*> arguments = c.arguments;
+        if (c.settingsFile) {
+            std::ofstream(config) << c.settingsFile;
+            arguments.insert(arguments.end(), {"--config", config.c_str()});
+        }
         std::istringstream in;
         std::ostringstream out, err;
-        EXPECT_EQ(
-            runFrontEnd(static_cast<int>(c.arguments.size()), c.arguments.data(), {in, out, err, false}),
-            c.exitCode)
-            << c.arguments[1];
+        EXPECT_EQ(runFrontEnd(static_cast<int>(arguments.size()), arguments.data(), {in, out, err, false}),
+                  c.exitCode)
+            << (c.settingsFile ? c.settingsFile : c.arguments.back());
         EXPECT_THAT(err.str(), HasSubstr(c.message));
         EXPECT_EQ(out.str(), "");
     }
+}
+
+TEST(FrontEndTest, HelpPrintsTheFlagsAndEverySettingWithItsDefault) {
+    const char* arguments[] = {"brivanta", "--help"};
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runFrontEnd(2, arguments, {in, out, err, false}), 0);
+    EXPECT_EQ(err.str(), "");
+    const std::string usage = out.str();
+    EXPECT_TRUE(usage.starts_with("usage: brivanta [--api URL]")) << usage;
+    for (const char* line :
+         {"\n  --config FILE ", "\n  --script FILE ", "\n  --help ", "brivanta.ini",
+          "\n  api_base = http://127.0.0.1:8080\n", "\n  connect_timeout = 15\n", "\n  api_timeout = 60\n",
+          "\n  download_timeout = 600\n", "\n  low_speed_limit = 1024\n", "\n  low_speed_time = 30\n",
+          "\n  messages_timeout = 10\n", "\n  api_reply_limit = 4194304\n",
+          "\n  download_limit = 268435456\n", "\n  model_service_domain = sketchfab.com\n",
+          "\n  video_short_link_domain = youtu.be\n", "\n  log_lines = 1000\n",
+          "\n  metadata_file_limit = 1048576\n", "\n  ca_file = \n"})
+        EXPECT_THAT(usage, HasSubstr(line));
+}
+
+TEST(FrontEndTest, TheSettingsFileBoundsTheConsolesLogAndMetadata) {
+    testsupport::LoopbackServer server;
+    server.reply("/RidezSQL.php", {.body = "no existe"});
+    testsupport::TempFolder folder;
+    const auto write = [&folder](const char* name, const std::string& content) {
+        std::ofstream(folder.path() / name, std::ios::binary) << content;
+        return (folder.path() / name).string();
+    };
+    const std::string config = write("brivanta.ini", "log_lines = 1\nmetadata_file_limit = 4\n");
+    write("target.txt", "texto:hola");
+    const std::string script = write("tour.script",
+                                     "open RecognitionScene\nwait\nrecognise Casa target.txt\n"
+                                     "log\n");
+    const std::string api = server.base(), assets = server.base() + "/uploads";
+    const std::string data = (folder.path() / "private").string();
+    const char* arguments[] = {"brivanta",     "--api",      api.c_str(),   "--assets",
+                               assets.c_str(), "--data-dir", data.c_str(),  "--config",
+                               config.c_str(), "--script",   script.c_str()};
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runFrontEnd(11, arguments, {in, out, err, false}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("> recognise Casa target.txt\n"
+                                     "error: the metadata file \"target.txt\" holds more than 4 bytes (the "
+                                     "setting metadata_file_limit)\n"));
+    EXPECT_THAT(out.str(), HasSubstr("> log\n("));
+    EXPECT_THAT(out.str(), HasSubstr(" earlier lines left out: the log keeps the latest 1)\n["));
 }
 
 TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {

@@ -105,6 +105,12 @@ TEST_F(DriverTest, InvalidUtf8IsShownReplacedInsteadOfThrowing) {
                                                          "b\""));
 }
 
+TEST_F(DriverTest, ControlCharactersAreShownEscapedSoTheTerminalNeverObeysThem) {
+    openLogin();
+    run("type //InputfieldEmail a\x7f\x1b[2J\xC2\x9bz");
+    EXPECT_THAT(run("show //InputfieldEmail"), HasSubstr("input \"a\\u007f\\u001b[2J\\u009bz\""));
+}
+
 TEST_F(DriverTest, APasswordIsMaskedOnTheScreenAndInTheEcho) {
     openLogin();
     run("type //InputfieldPassword contraseña 1");
@@ -145,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"pick //LanguageDropdown 3", "index 3 is out of range: the dropdown has 3 options"},
         ErrorCase{"pick //LanguageDropdown 1 2", "unexpected \"2\" after pick"},
         ErrorCase{"pick \"//LanguageDropdown 1", "a quoted word of pick is not closed"},
+        ErrorCase{"type \"//InputfieldEmail\"hola", "a quoted word of type runs into the next one"},
         ErrorCase{"tap //Inputs/Title", "no button at \"//Inputs/Title\""},
         ErrorCase{"tap Canvas/Background/Register/Inputs/ButtonRegister",
                   "the button at \"Canvas/Background/Register/Inputs/ButtonRegister\" is not shown"},
@@ -198,6 +205,46 @@ TEST_F(DriverTest, WaitReportsRequestsStillPendingAtItsLimit) {
     EXPECT_TRUE(driver.execute("wait"));
     EXPECT_EQ(out.str(), "error: requests still pending after 0.2 s\n");
     EXPECT_EQ(sceneName(), shell::kLoginScene);
+}
+
+TEST_F(DriverTest, FramesOfTheConsoleAdvanceEngineTimeByAFixedStepWithoutWaiting) {
+    openLogin();
+    std::ostringstream out;
+    Driver console(app_.engine(), out);
+    const double start = app_.engine().time().time;
+    console.execute("frames 90");
+    EXPECT_NEAR(app_.engine().time().time - start, 3.0, 1e-9);
+    EXPECT_EQ(app_.engine().time().deltaTime, 1.0 / 30);
+    // Paced in real time this would take 55 minutes.
+    console.execute("frames 100000");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NEAR(app_.engine().time().time - start, 3.0 + 100000.0 / 30, 1e-6);
+}
+
+TEST_F(DriverTest, FramesGiveAPendingRequestTheRealTimeTheyCount) {
+    server_.reply("/server.php", {.body = "login_correcto", .delay = std::chrono::milliseconds(100)});
+    openLogin();
+    run("type //InputfieldEmail ana@example.org");
+    run("type //InputfieldPassword secreto");
+    run("tap //ButtonLogin");
+    // Fifteen frames are half a second of engine time, so the reply is in well before the last one.
+    run("frames 15");
+    EXPECT_EQ(sceneName(), shell::kMenuScene);
+}
+
+TEST_F(DriverTest, LogKeepsItsLatestLinesAndSaysHowManyWereLeftOut) {
+    openLogin();
+    std::ostringstream out;
+    Driver console(app_.engine(), out, {.logLines = 2});
+    for (const char* line : {"one", "two", "three", "four"}) app_.engine().log().info(line);
+    console.execute("log");
+    EXPECT_EQ(out.str(),
+              "(2 earlier lines left out: the log keeps the latest 2)\n[info] three\n[info] four\n");
+    out.str({});
+    app_.engine().log().warning("five");
+    console.execute("log");
+    EXPECT_EQ(out.str(), "[warning] five\n");
+    EXPECT_EQ(console.log().entries().size(), 2u);
 }
 
 TEST_F(DriverTest, ScenesListsTheRegisteredNamesAndOpenLoadsOne) {

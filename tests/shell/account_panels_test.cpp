@@ -247,6 +247,12 @@ TEST(BaseUrlTest, HttpsEverywhereAndHttpOnlyOnLoopback) {
         {"http://[::1]:9000", true},
         {"HTTP://LOCALHOST", true},
         {"http://api.brivanta.example", false},
+        {"http://192.168.1.5", false},
+        {"http://10.0.0.1", false},
+        {"http://8.8.8.8", false},
+        {"http://127.example.com", false},
+        {"http://126.0.0.1", false},
+        {"http://127.0.0.256", false},
         {"http://127.0.0.1.evil.example", false},
         {"http://user@localhost.evil.example", false},
         {"ftp://127.0.0.1", false},
@@ -254,10 +260,50 @@ TEST(BaseUrlTest, HttpsEverywhereAndHttpOnlyOnLoopback) {
         {"https://", false},
     };
     for (const auto& c : cases) {
-        const auto refusal = checkBaseUrl("api_base", c.url);
-        EXPECT_EQ(!refusal.has_value(), c.accepted) << c.url;
-        if (refusal) {
-            EXPECT_NE(refusal->find("api_base"), std::string::npos);
+        const auto checked = checkBaseUrl("api_base", c.url);
+        EXPECT_EQ(checked.ok(), c.accepted) << c.url;
+        if (!checked) {
+            EXPECT_NE(checked.error().find("\"api_base\""), std::string::npos);
+        }
+    }
+}
+
+struct DomainCase {
+    std::string domain;
+    bool accepted;
+};
+
+TEST(DomainSettingTest, OnlyHostNamesAreAccepted) {
+    const std::string threeLongLabels =
+        std::string(63, 'a') + "." + std::string(63, 'b') + "." + std::string(63, 'c') + ".";
+    const DomainCase cases[] = {
+        {"youtu.be", true},
+        {"sketchfab.com", true},
+        {"localhost", true},
+        {"127.0.0.1", true},
+        {"Video-Site.example", true},
+        {std::string(63, 'a') + ".example", true},
+        {"", false},
+        {" ", false},
+        {".", false},
+        {"youtu.be.", false},
+        {".youtu.be", false},
+        {"youtu..be", false},
+        {"-youtu.be", false},
+        {"youtu-.be", false},
+        {"you tu.be", false},
+        {"youtu.be/", false},
+        {"https://youtu.be", false},
+        {"y\xC3\xBAtu.be", false},
+        {std::string(64, 'a') + ".example", false},
+        {threeLongLabels + std::string(61, 'd'), true},  // 253 characters
+        {threeLongLabels + std::string(62, 'd'), false},
+    };
+    for (const auto& c : cases) {
+        const auto checked = checkDomain("video_short_link_domain", c.domain);
+        EXPECT_EQ(checked.ok(), c.accepted) << c.domain;
+        if (!checked) {
+            EXPECT_NE(checked.error().find("\"video_short_link_domain\""), std::string::npos);
         }
     }
 }

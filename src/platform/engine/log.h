@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,21 +43,39 @@ class StderrSink final : public LogSink {
     void write(const LogEntry& entry) override;
 };
 
-// Keeps every line in memory, for tests and for the console's `log` command.
+// Keeps the latest lines in memory, for tests and for the console's `log` command: once it holds
+// maxLines lines, each new line drops the oldest.
 class MemorySink final : public LogSink {
   public:
-    void write(const LogEntry& entry) override { entries_.push_back(entry); }
-    const std::vector<LogEntry>& entries() const { return entries_; }
-    // The lines written since the last call.
+    static constexpr std::size_t kDefaultMaxLines = 1000;
+
+    // Keeps at least one line.
+    explicit MemorySink(std::size_t maxLines = kDefaultMaxLines);
+
+    void write(const LogEntry& entry) override;
+    // The lines kept, oldest first.
+    const std::deque<LogEntry>& entries() const { return entries_; }
+    // The kept lines written since the last call.
     std::vector<LogEntry> takeNew();
+    // How many lines written since the last takeNew() were dropped before it could return them.
+    std::size_t droppedSinceTaken() const;
+    // These look at the kept lines only.
     bool contains(std::string_view fragment) const;
     bool contains(LogLevel level, std::string_view fragment) const;
     std::size_t count(LogLevel level) const;
     void clear();
 
   private:
-    std::vector<LogEntry> entries_;
-    std::size_t taken_ = 0;
+    std::size_t droppedTotal() const { return written_ - entries_.size(); }
+
+    std::size_t maxLines_;
+    std::deque<LogEntry> entries_;
+    std::size_t written_ = 0;  // every line since the last clear(), kept or dropped
+    std::size_t taken_ = 0;    // the lines, counted like written_, that takeNew() has gone past
 };
+
+// The text cut to at most `limit` bytes, never inside a UTF-8 character, followed by a note of how many
+// bytes were left out: "abc… (1234 bytes left out)". A text within the limit is returned as it is.
+std::string clippedForLog(std::string_view text, std::size_t limit);
 
 }  // namespace engine

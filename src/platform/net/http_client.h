@@ -18,6 +18,10 @@ struct HttpSettings {
     long lowSpeedLimitBytesPerSecond = 1;
     long lowSpeedTimeSeconds = 30;
     long blockingTotalTimeoutSeconds = 10;
+    long apiTotalTimeoutSeconds = 60;
+    long downloadTotalTimeoutSeconds = 600;
+    std::size_t apiReplyLimitBytes = std::size_t{4} << 20;
+    std::size_t downloadLimitBytes = std::size_t{256} << 20;
 };
 
 // The app's HTTP access. Requests run in the background of the frame loop: get() and post() send at

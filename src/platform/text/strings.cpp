@@ -1,6 +1,7 @@
 #include "platform/text/strings.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/text/utf8.h"
 
@@ -97,34 +98,64 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 namespace text {
 
+namespace {
+
+// The escape JSON gives a character of one byte; empty when it stands for itself.
+std::string_view shortEscape(char c) {
+    switch (c) {
+        case '"':
+            return "\\\"";
+        case '\\':
+            return "\\\\";
+        case '\b':
+            return "\\b";
+        case '\f':
+            return "\\f";
+        case '\n':
+            return "\\n";
+        case '\r':
+            return "\\r";
+        case '\t':
+            return "\\t";
+        default:
+            return {};
+    }
+}
+
+// The code of the control character of `length` bytes at `pos`; none when it is not one.
+std::optional<unsigned> controlCode(std::string_view text, std::size_t pos, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    if (length == 1) return lead < 0x20 || lead == 0x7F ? std::optional<unsigned>(lead) : std::nullopt;
+    // U+0080 to U+009F are 0xC2 followed by the code itself.
+    if (length == 2 && lead == 0xC2 && static_cast<unsigned char>(text[pos + 1]) <= 0x9F)
+        return static_cast<unsigned char>(text[pos + 1]);
+    return std::nullopt;
+}
+
+void appendUnicodeEscape(std::string& out, unsigned code) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", code);
+    out += escape;
+}
+
+}  // namespace
+
 std::string quoted(std::string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
         const std::size_t length = utf8CharLength(text, i);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
-        if (length > 1) {
-            out.append(text.substr(i, length));
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+        const std::string_view escape = length == 1 ? shortEscape(text[i]) : "";
+        if (!escape.empty())
             out += escape;
-        } else {
-            out += static_cast<char>(c);
-        }
+        else if (const auto code = controlCode(text, i, length))
+            appendUnicodeEscape(out, *code);
+        else
+            out.append(text.substr(i, length));
         i += length;
     }
     return out + "\"";

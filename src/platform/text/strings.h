@@ -34,8 +34,9 @@ std::string replaceAll(std::string_view text, std::string_view from, std::string
 
 namespace text {
 
-// The text as a double-quoted JSON string: quotes, backslashes and control characters escaped, bytes
-// that are not UTF-8 replaced by U+FFFD.
+// The text as a double-quoted JSON string, safe to print on a terminal: quotes and backslashes escaped,
+// \b \f \n \r \t as such, every other control character (U+0000 to U+001F, DEL, U+0080 to U+009F) as
+// \u00xx with lower-case hex digits, and bytes that are not UTF-8 replaced by U+FFFD.
 std::string quoted(std::string_view text);
 
 }  // namespace text

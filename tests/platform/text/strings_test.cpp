@@ -100,4 +100,25 @@ TEST(Utf8CharLength, AcceptsOnlyWellFormedCharacters) {
     EXPECT_EQ(text::utf8CharLength("ab", 2), 0u);
 }
 
+struct QuoteCase {
+    std::string text;
+    std::string quoted;
+};
+
+TEST(Quoted, EscapesWhatJsonAndATerminalNeed) {
+    const QuoteCase cases[] = {
+        {"", "\"\""},
+        {"Log in", "\"Log in\""},
+        {"E-mail \"address\" C:\\", "\"E-mail \\\"address\\\" C:\\\\\""},
+        {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+        {std::string("\0\x01\x1f", 3), "\"\\u0000\\u0001\\u001f\""},
+        {"a\x7fz", "\"a\\u007fz\""},
+        {"\xC2\x80\xC2\x9b\xC2\x9f", "\"\\u0080\\u009b\\u009f\""},
+        {"Contraseña \xC2\xA0€😀", "\"Contraseña \xC2\xA0€😀\""},  // from U+00A0 on, as written
+        {"a\xffz\xC2", "\"a\xEF\xBF\xBDz\xEF\xBF\xBD\""},
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate is three bad bytes
+    };
+    for (const auto& c : cases) EXPECT_EQ(text::quoted(c.text), c.quoted) << c.text;
+}
+
 }  // namespace
