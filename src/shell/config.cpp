@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/text/strings.h"
+
 namespace shell {
 namespace {
 
@@ -64,6 +66,11 @@ bool isLoopbackHost(std::string_view host) {
 text::Result<void> checkBaseUrl(std::string_view setting, std::string_view url) {
     const std::string lower = lowered(url);
     const std::string name(setting);
+    // curl ends a URL at a NUL byte, so a control byte could make it reach another host than the one
+    // checked here.
+    const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
+    if (std::any_of(url.begin(), url.end(), control))
+        return text::failure("The setting \"" + name + "\" holds a control character: " + text::quoted(url));
     if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0) return {};
     if (lower.starts_with("http://")) {
         const std::string_view host = hostOf(std::string_view(url).substr(7));

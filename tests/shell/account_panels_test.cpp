@@ -234,7 +234,7 @@ TEST_F(NavigationTest, EmptyAndUnknownSceneNamesLeaveTheScreen) {
 }
 
 struct UrlCase {
-    const char* url;
+    std::string url;
     bool accepted;
 };
 
@@ -258,6 +258,8 @@ TEST(BaseUrlTest, HttpsEverywhereAndHttpOnlyOnLoopback) {
         {"ftp://127.0.0.1", false},
         {"127.0.0.1:8080", false},
         {"https://", false},
+        {std::string("http://u\0r@[::1]", 16), false},  // curl would stop at the NUL and reach host "u"
+        {"https://api.brivanta.example\r\n", false},
     };
     for (const auto& c : cases) {
         const auto checked = checkBaseUrl("api_base", c.url);
