@@ -124,28 +124,26 @@ DescriptionsServer& descriptionsServer() {
 class InHandHttpClient final : public net::HttpClient {
   public:
     void arm(const std::string& reply) {
-        armed_ = std::make_shared<net::Request>(kQueryPath);
+        armed_ = std::make_unique<net::Request>(kQueryPath);
         armed_->receive(reply);
         armed_->finish(net::Result::Success, 200, {});
     }
 
-    std::shared_ptr<net::Request> get(const std::string& url) override { return answer(url); }
-    std::shared_ptr<net::Request> post(const std::string& url, const net::Form&) override {
-        return answer(url);
-    }
-    std::shared_ptr<net::Request> getBlocking(const std::string& url) override { return answer(url); }
+    net::RequestHandle get(const std::string& url) override { return answer(url); }
+    net::RequestHandle post(const std::string& url, const net::Form&) override { return answer(url); }
+    net::RequestHandle getBlocking(const std::string& url) override { return answer(url); }
     void pump() override {}
     std::size_t pending() const override { return 0; }
 
   private:
-    std::shared_ptr<net::Request> answer(const std::string& url) {
-        if (armed_) return std::exchange(armed_, nullptr);
-        auto refused = std::make_shared<net::Request>(url);
+    net::RequestHandle answer(const std::string& url) {
+        if (armed_) return net::RequestHandle(std::move(armed_));
+        auto refused = std::make_unique<net::Request>(url);
         refused->finish(net::Result::ConnectionError, 0, "nothing armed");
-        return refused;
+        return net::RequestHandle(std::move(refused));
     }
 
-    std::shared_ptr<net::Request> armed_;
+    std::unique_ptr<net::Request> armed_;
 };
 
 // A screen holding only the recognition screen's controller and the player's UI, on an engine made as

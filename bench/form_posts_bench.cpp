@@ -82,7 +82,7 @@ class PostBatch {
 
     // Counts the requests that ended since the last step, then starts posts up to the limit.
     void step(net::HttpClient& http) {
-        std::erase_if(inFlight_, [this](const std::shared_ptr<net::Request>& request) {
+        std::erase_if(inFlight_, [this](const net::RequestHandle& request) {
             if (!request->done()) return false;
             if (request->result() == net::Result::Success && request->text() == kReply) ++succeeded_;
             return true;
@@ -94,7 +94,7 @@ class PostBatch {
   private:
     std::string url_;
     const std::vector<net::Form>& forms_;
-    std::vector<std::shared_ptr<net::Request>> inFlight_;
+    std::vector<net::RequestHandle> inFlight_;
     std::size_t next_ = 0;
     std::size_t succeeded_ = 0;
 };

@@ -279,55 +279,53 @@ engine::Routine ContentPlayer::reproducirContenidos(std::string tipoContenido,
 
     if (tipoContenido == "audio") {
         const auto download = media::downloadAudioClip(*services().http, item);
-        while (!download->done()) {
+        while (!download.done()) {
             co_await engine::nextFrame();
             showProgress(panel);
         }
-        if (download->failed()) {
-            log.info(Main::valorOVacio("errorDownload") + ":" + download->error());
-            showLoadingFailure(download->error());
+        if (download.failed()) {
+            log.info(Main::valorOVacio("errorDownload") + ":" + download.error());
+            showLoadingFailure(download.error());
             co_return;
         }
         LoadingPanel->setActive(false);
         audio->playOnAwake = false;
-        audio->setClip(download->value());
+        audio->setClip(download.value());
         prepareAudioBar();
-        download->dispose();
     } else if (tipoContenido == "imagen") {
         const auto download = media::downloadTexture(*services().http, item);
-        while (!download->done()) {
+        while (!download.done()) {
             co_await engine::nextFrame();
             showProgress(panel);
         }
-        if (download->failed()) {
-            log.info("Error descarga imagen:" + download->error());
-            showLoadingFailure(download->error());
+        if (download.failed()) {
+            log.info("Error descarga imagen:" + download.error());
+            showLoadingFailure(download.error());
             co_return;
         }
         LoadingPanel->setActive(false);
         imageGPS->object().setActive(true);
-        imageGPS->texture = download->value();
+        imageGPS->texture = download.value();
         imageGPS->texture->name = item;
         imageGPS->color.a = 1;
-        download->dispose();
     } else if (tipoContenido == "video") {
         playVideo(item);
     } else if (tipoContenido == "modelo") {
         ModelOptions->setActive(true);
         const auto download = media::downloadBytes(*services().http, item);
-        while (!download->done()) {
+        while (!download.done()) {
             co_await engine::nextFrame();
             showProgress(panel);
         }
-        if (download->failed()) {
-            log.info("Error descarga modelo:" + download->error());
-            showLoadingFailure(download->error());
+        if (download.failed()) {
+            log.info("Error descarga modelo:" + download.error());
+            showLoadingFailure(download.error());
             co_return;
         }
         if (item.find(settings.modelServiceDomain) != std::string::npos) {
             showModelServiceModel(item);
         } else {
-            saveModel(item, poiName, download->bytes());
+            saveModel(item, poiName, download.bytes());
         }
     } else if (tipoContenido == "web") {
         playWeb(item);
@@ -346,9 +344,9 @@ void ContentPlayer::showLoadingFailure(const std::string& error) {
 }
 
 void ContentPlayer::playVideo(const std::string& item) {
-    if (auto refusal = media::refusedAddress(item, "played")) {
-        engine().log().info(*refusal);
-        showLoadingFailure(*refusal);
+    if (auto address = media::mediaAddress(item, "played"); !address) {
+        engine().log().info(address.error());
+        showLoadingFailure(address.error());
         return;
     }
     imageGPS->object().setActive(true);
@@ -371,10 +369,10 @@ void ContentPlayer::playWeb(const std::string& item) {
         openPdf(item);
         return;
     }
-    if (auto refusal = services().browser->open(item)) {
-        engine().log().info(*refusal);
+    if (auto opened = services().browser->open(item); !opened) {
+        engine().log().info(opened.error());
         LoadingPanel->setActive(true);
-        showLoadingFailure(*refusal);
+        showLoadingFailure(opened.error());
     }
 }
 
@@ -390,8 +388,8 @@ void ContentPlayer::openPdf(const std::string& item) {
     LoadingPanel->setActive(false);
     PlayOptions->setActive(false);
     pdfViewerObj->setActive(true);
-    pdfViewer->onError.removeAllListeners();
-    pdfViewer->onError.addListener([this](const std::string& error) {
+    pdfViewer->onError.removeListenersOf(*this);
+    pdfViewer->onError.addListener(*this, [this](const std::string& error) {
         engine().log().info(error);
         LoadingPanel->setActive(true);
         showLoadingFailure(error);
@@ -534,9 +532,9 @@ void ContentPlayer::iniciarVideo(media::VideoSitePlayer* video, Object* pausa, O
         video->play();
     } else if (host_.plainVideoOnPlay) {
         // One registration at a time: ErrorVideo removes it when it reports.
-        if (videoErrorListener_ == 0)
-            videoErrorListener_ = video->videoPlayer->addErrorListener(
-                [this](media::VideoPlayer& source, const std::string& message) {
+        if (!video->videoPlayer->hasErrorListener(*this))
+            video->videoPlayer->addErrorListener(
+                *this, [this](media::VideoPlayer& source, const std::string& message) {
                     ErrorVideo(source, message);
                 });
         DownloadVideo(url, video->videoPlayer);
@@ -586,8 +584,7 @@ void ContentPlayer::ErrorVideo(media::VideoPlayer& source, const std::string& me
     panel.setLabel(message);
     panel.spinner->setEnabled(false);
     panel.closeIcon->setEnabled(true);
-    source.removeErrorListener(videoErrorListener_);
-    videoErrorListener_ = 0;
+    source.removeErrorListeners(*this);
 }
 
 // The 3D-model service account ---------------------------------------------------------------------------

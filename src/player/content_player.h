@@ -166,7 +166,6 @@ class ContentPlayer : public engine::Component, public ItemLists {
 
     HostDifferences host_;
     std::uint64_t latestQuery_ = 0;
-    int videoErrorListener_ = 0;
 };
 
 bool isVideoSiteLink(const std::string& item);

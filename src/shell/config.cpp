@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/net/web_address.h"
+
 namespace shell {
 namespace {
 
@@ -10,14 +12,6 @@ std::string lowered(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
-}
-
-// The host of "scheme://[userinfo@]host[:port][/...]", brackets kept for IPv6 literals.
-std::string_view hostOf(std::string_view rest) {
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
-    if (!rest.empty() && rest.front() == '[') return rest.substr(0, rest.find(']') + 1);
-    return rest.substr(0, rest.find(':'));
 }
 
 bool isDottedQuadIn127(std::string_view host) {
@@ -44,13 +38,11 @@ bool isLoopbackHost(std::string_view host) {
 }
 
 std::optional<std::string> checkBaseUrl(std::string_view setting, std::string_view url) {
-    const std::string lower = lowered(url);
+    const auto address = net::webAddress(url);
     const std::string name(setting);
-    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0)
-        return std::nullopt;
-    if (lower.starts_with("http://")) {
-        const std::string_view host = hostOf(std::string_view(url).substr(7));
-        if (isLoopbackHost(host)) return std::nullopt;
+    if (address && address->secure) return std::nullopt;
+    if (address) {
+        if (isLoopbackHost(address->host)) return std::nullopt;
         return "The setting \"" + name +
                "\" must be an https URL (plain http is allowed only on a loopback host): " + std::string(url);
     }

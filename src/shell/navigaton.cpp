@@ -12,7 +12,7 @@ void Navigaton::LoadScene(const std::string& sceneName) {
 }
 
 void Navigaton::cargarPaginaWeb() {
-    if (auto error = services().browser->open(Main::webSite)) engine().log().error(*error);
+    if (auto opened = services().browser->open(Main::webSite); !opened) engine().log().error(opened.error());
 }
 
 }  // namespace shell
