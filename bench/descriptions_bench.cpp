@@ -25,6 +25,7 @@
 
 #include "app/app.h"
 #include "app/app_settings.h"
+#include "platform/services/services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
@@ -124,28 +125,26 @@ DescriptionsServer& descriptionsServer() {
 class InHandHttpClient final : public net::HttpClient {
   public:
     void arm(const std::string& reply) {
-        armed_ = std::make_shared<net::Request>(kQueryPath);
+        armed_ = std::make_unique<net::Request>(kQueryPath);
         armed_->receive(reply);
         armed_->finish(net::Result::Success, 200, {});
     }
 
-    std::shared_ptr<net::Request> get(const std::string& url) override { return answer(url); }
-    std::shared_ptr<net::Request> post(const std::string& url, const net::Form&) override {
-        return answer(url);
-    }
-    std::shared_ptr<net::Request> getBlocking(const std::string& url) override { return answer(url); }
+    net::RequestHandle get(const std::string& url) override { return answer(url); }
+    net::RequestHandle post(const std::string& url, const net::Form&) override { return answer(url); }
+    net::RequestHandle getBlocking(const std::string& url) override { return answer(url); }
     void pump() override {}
     std::size_t pending() const override { return 0; }
 
   private:
-    std::shared_ptr<net::Request> answer(const std::string& url) {
-        if (armed_) return std::exchange(armed_, nullptr);
-        auto refused = std::make_shared<net::Request>(url);
+    net::RequestHandle answer(const std::string& url) {
+        if (armed_) return net::RequestHandle(std::move(armed_));
+        auto refused = std::make_unique<net::Request>(url);
         refused->finish(net::Result::ConnectionError, 0, "nothing armed");
-        return refused;
+        return net::RequestHandle(std::move(refused));
     }
 
-    std::shared_ptr<net::Request> armed_;
+    std::unique_ptr<net::Request> armed_;
 };
 
 // A screen holding only the recognition screen's controller and the player's UI, on an engine made as
@@ -161,7 +160,7 @@ class PlayerHost {
         settings.appDataFolder = data_.path();
         settings.privateDataFolder = data_.path() / "private";
         engine_ = app::createEngine(settings);
-        if (http) engine_->services().http = std::move(http);
+        if (http) services().setHttp(std::move(http));
         engine_->registerScene(kSceneName, [this](engine::Scene& scene) { build(scene); });
         engine_->loadSceneNow(kSceneName);
         ready_ = player_ && settle();
@@ -204,11 +203,13 @@ class PlayerHost {
         player_ = &manager;
     }
 
+    services::Services& services() { return *engine_->context<services::Services>(); }
+
     // Runs the first frames until the account request is answered and seen.
     bool settle() {
         const auto deadline = Clock::now() + kTapDeadline;
         engine_->tick(kFrameSeconds);
-        while (engine_->services().http->pending() > 0) {
+        while (services().http().pending() > 0) {
             if (Clock::now() > deadline) return false;
             engine_->tick(kFrameSeconds);
         }

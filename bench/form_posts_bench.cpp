@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/services/services.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -82,7 +83,7 @@ class PostBatch {
 
     // Counts the requests that ended since the last step, then starts posts up to the limit.
     void step(net::HttpClient& http) {
-        std::erase_if(inFlight_, [this](const std::shared_ptr<net::Request>& request) {
+        std::erase_if(inFlight_, [this](const net::RequestHandle& request) {
             if (!request->done()) return false;
             if (request->result() == net::Result::Success && request->text() == kReply) ++succeeded_;
             return true;
@@ -94,7 +95,7 @@ class PostBatch {
   private:
     std::string url_;
     const std::vector<net::Form>& forms_;
-    std::vector<std::shared_ptr<net::Request>> inFlight_;
+    std::vector<net::RequestHandle> inFlight_;
     std::size_t next_ = 0;
     std::size_t succeeded_ = 0;
 };
@@ -104,7 +105,7 @@ class Poster final : public engine::Component {
     explicit Poster(PostBatch& batch) : batch_(batch) {}
 
   protected:
-    void update() override { batch_.step(*services().http); }
+    void update() override { batch_.step(services::of(*this).http()); }
 
   private:
     PostBatch& batch_;
@@ -112,9 +113,10 @@ class Poster final : public engine::Component {
 
 void BM_FrameLoopPosts(benchmark::State& state) {
     PostBatch batch(readyServer().base() + kPath, sharedForms());
-    engine::Services services;
-    services.http = std::make_unique<net::CurlHttpClient>(net::HttpSettings{});
-    engine::Engine engine(std::move(services));
+    engine::Engine engine;
+    auto services = std::make_unique<services::Services>();
+    services->setHttp(std::make_unique<net::CurlHttpClient>(net::HttpSettings{}));
+    services::install(engine, std::move(services));
     engine.registerScene(
         "Posts", [&batch](engine::Scene& scene) { scene.addObject("Poster").addComponent<Poster>(batch); });
     engine.loadSceneNow("Posts");

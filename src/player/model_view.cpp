@@ -60,7 +60,7 @@ void ModelView::show(const std::string& item, const std::string& poiName, std::s
 void ModelView::save(const std::string& item, const std::string& poiName, std::span<const std::uint8_t> bytes) {
     const auto& folder = services::of(player_).privateDataFolder();
     const auto path = folder / modelFileName(poiName, item);
-    text::Result<> saved = files::ensureFolder(folder);
+    text::Result<void> saved = files::ensureFolder(folder);
     if (saved) saved = files::writeFileReplacing(path, bytes);
     if (!saved) {
         player_.engine().log().info("No se pudo guardar el modelo: " + saved.error());

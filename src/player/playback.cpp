@@ -111,9 +111,9 @@ engine::Routine Playback::playModel(std::string item, std::string poiName) {
 }
 
 void Playback::playVideo(const std::string& item) {
-    if (auto refusal = net::refusedAddress(item, "played"); !refusal) {
-        player_.engine().log().info(refusal.error());
-        player_.loading().showFailure(refusal.error());
+    if (const auto checked = media::mediaAddress(item, "played"); !checked) {
+        player_.engine().log().info(checked.error());
+        player_.loading().showFailure(checked.error());
         return;
     }
     player_.imageGPS->object().setActive(true);
@@ -152,7 +152,7 @@ void Playback::openPdf(const std::string& item) {
     player_.PlayOptions->setActive(false);
     player_.pdfViewerObj->setActive(true);
     media::PdfViewer& viewer = *player_.pdfViewer;
-    viewer.onError.removeAllListeners();
+    viewer.onError.removeListenersOf(player_);
     viewer.onError.addListener(player_, [this](const std::string& error) { player_.loading().reportFailure(error); });
     viewer.loadDocumentFromUrl(item, 0);
 }

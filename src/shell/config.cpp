@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/net/web_address.h"
 #include "platform/text/strings.h"
 
 namespace shell {
@@ -12,14 +13,6 @@ std::string lowered(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
-}
-
-// The host of "scheme://[userinfo@]host[:port][/...]", brackets kept for IPv6 literals.
-std::string_view hostOf(std::string_view rest) {
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) rest = rest.substr(at + 1);
-    if (!rest.empty() && rest.front() == '[') return rest.substr(0, rest.find(']') + 1);
-    return rest.substr(0, rest.find(':'));
 }
 
 bool isDottedQuadIn127(std::string_view host) {
@@ -64,17 +57,16 @@ bool isLoopbackHost(std::string_view host) {
 }
 
 text::Result<void> checkBaseUrl(std::string_view setting, std::string_view url) {
-    const std::string lower = lowered(url);
     const std::string name(setting);
     // curl ends a URL at a NUL byte, so a control byte could make it reach another host than the one
     // checked here.
     const auto control = [](unsigned char c) { return c < 0x20 || c == 0x7F; };
     if (std::any_of(url.begin(), url.end(), control))
         return text::failure("The setting \"" + name + "\" holds a control character: " + text::quoted(url));
-    if (lower.starts_with("https://") && hostOf(std::string_view(url).substr(8)).size() > 0) return {};
-    if (lower.starts_with("http://")) {
-        const std::string_view host = hostOf(std::string_view(url).substr(7));
-        if (isLoopbackHost(host)) return {};
+    const auto address = net::webAddress(url);
+    if (address && address->secure) return {};
+    if (address) {
+        if (isLoopbackHost(address->host)) return {};
         return text::failure(
             "The setting \"" + name +
             "\" must be an https URL (plain http is allowed only on a loopback host): " + std::string(url));

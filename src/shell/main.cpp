@@ -90,11 +90,9 @@ void Main::ObtenerMensajes(const std::string& idioma) {
     }
     const std::string& body = request->text();
     const auto folder = services::of(*this).privateDataFolder();
-    if (auto error = files::ensureFolder(folder)) {
-        log.warning("No se pudo guardar el archivo de mensajes: " + *error);
-    } else if (auto writeError = files::writeFileReplacing(folder / (idioma + ".txt"), body)) {
-        log.warning("No se pudo guardar el archivo de mensajes: " + *writeError);
-    }
+    text::Result<void> saved = files::ensureFolder(folder);
+    if (saved) saved = files::writeFileReplacing(folder / (idioma + ".txt"), body);
+    if (!saved) log.warning("No se pudo guardar el archivo de mensajes: " + saved.error());
     mensajes.clear();
     parseMessages(body, mensajes);
 }

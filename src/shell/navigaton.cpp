@@ -13,7 +13,8 @@ void Navigaton::LoadScene(const std::string& sceneName) {
 }
 
 void Navigaton::cargarPaginaWeb() {
-    if (auto error = services::of(*this).browser().open(Main::webSite)) engine().log().error(*error);
+    if (auto opened = services::of(*this).browser().open(Main::webSite); !opened)
+        engine().log().error(opened.error());
 }
 
 }  // namespace shell

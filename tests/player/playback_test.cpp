@@ -117,7 +117,7 @@ TEST_P(PlaybackTest, WebPagesOpenInTheBrowserAndPdfLinksInTheViewer) {
     offer(4, {"https://www.example.org/guia.pdf?x=1", url("/media/GUIDE.PDF")});
     server_.reply("/media/GUIDE.PDF", {.body = mediaFile("guide.pdf"), .contentType = "application/pdf"});
     pick(1);
-    EXPECT_EQ(app_->engine().services().browser->currentUrl(), "https://www.example.org/guia.pdf?x=1");
+    EXPECT_EQ(app_->services().browser().currentUrl(), "https://www.example.org/guia.pdf?x=1");
     EXPECT_TRUE(player().MenuOptions->activeSelf());
     EXPECT_FALSE(player().PlayOptions->activeSelf());
     EXPECT_FALSE(player().pdfViewerObj->activeSelf());
@@ -133,7 +133,7 @@ TEST_P(PlaybackTest, WebPagesOpenInTheBrowserAndPdfLinksInTheViewer) {
 TEST_P(PlaybackTest, AWebItemWithAnotherSchemeIsRefused) {
     offer(4, {"file:///etc/passwd"});
     pick(1);
-    EXPECT_TRUE(app_->engine().services().browser->currentUrl().empty());
+    EXPECT_TRUE(app_->services().browser().currentUrl().empty());
     EXPECT_TRUE(panelShowsMessage());
     EXPECT_NE(panel().label->text().find("http"), std::string::npos);
 }

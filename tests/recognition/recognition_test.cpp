@@ -226,9 +226,9 @@ TEST_F(RecognitionTest, PlayAnimationTo3DPlacesTheObjectOnlyRightAfterTo2D) {
 TEST_F(RecognitionTest, TheTorchAlternatesAndEndsOff) {
     EXPECT_TRUE(app_->log().contains("flash apagado"));
     app_->tap("Canvas/ButtonFlash");
-    EXPECT_TRUE(app_->engine().services().camera->torchOn());
+    EXPECT_TRUE(app_->services().camera().torchOn());
     app_->tap("Canvas/ButtonFlash");
-    EXPECT_FALSE(app_->engine().services().camera->torchOn());
+    EXPECT_FALSE(app_->services().camera().torchOn());
     std::vector<std::string> torchLines;
     for (const auto& entry : app_->log().entries())
         if (entry.text.starts_with("flash:")) torchLines.push_back(entry.text);

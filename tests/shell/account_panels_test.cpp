@@ -219,7 +219,7 @@ TEST_F(NavigationTest, MenuButtonsOpenTheirScreensAndTheWebSite) {
     app().tap("Canvas/Background/Menu/ButtonWeb");
     app().frame();
     EXPECT_EQ(app().engine().activeScene()->name(), kMenuScene);
-    EXPECT_EQ(app().engine().services().browser->currentUrl(), server_.base() + "/");
+    EXPECT_EQ(app().services().browser().currentUrl(), server_.base() + "/");
 }
 
 TEST_F(NavigationTest, EmptyAndUnknownSceneNamesLeaveTheScreen) {

@@ -60,7 +60,7 @@ void AppHarness::frames(int count, double dt) {
 
 bool AppHarness::runUntilIdle(int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
-        if (engine_->services().http->pending() == 0) {
+        if (services().http().pending() == 0) {
             engine_->tick(kFrameTime);
             return true;
         }

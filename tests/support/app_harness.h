@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/driver.h"
+#include "platform/services/services.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/widgets.h"
 #include "support/loopback_server.h"
@@ -39,6 +40,7 @@ public:
     ~AppHarness();
 
     engine::Engine& engine() { return *engine_; }
+    services::Services& services() { return *engine_->context<services::Services>(); }
     // Runs at the harness's frame time; what it prints is kept for takeOutput().
     app::Driver& driver() { return *driver_; }
     // What the driver printed since the last call.

@@ -77,27 +77,6 @@ RecordedRequest record(const httplib::Request& request) {
     return recorded;
 }
 
-void send(const Reply& reply, httplib::Response& response) {
-    response.status = reply.status;
-    for (const auto& [name, value] : reply.headers) {
-        response.set_header(name, value);
-    }
-    if (reply.dropped) {
-        // Headers go out announcing a body that never comes.
-        response.set_content_provider(std::max<std::size_t>(reply.body.size(), 1), reply.contentType,
-                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-    } else if (reply.truncated) {
-        const std::string half = reply.body.substr(0, reply.body.size() / 2);
-        response.set_content_provider(reply.body.size(), reply.contentType,
-                                      [half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          return offset == 0 && !half.empty() &&
-                                                 sink.write(half.data(), half.size());
-                                      });
-    } else {
-        response.set_content(reply.body, reply.contentType);
-    }
-}
-
 }  // namespace
 
 LoopbackServer::LoopbackServer() : server_(std::make_unique<httplib::Server>()) {
@@ -173,6 +152,12 @@ std::vector<RecordedRequest> LoopbackServer::requestsTo(const std::string& path)
 void LoopbackServer::clear() {
     const std::lock_guard lock(mutex_);
     requests_.clear();
+    abandoned_ = 0;
+}
+
+std::size_t LoopbackServer::abandonedReplies() const {
+    const std::lock_guard lock(mutex_);
+    return abandoned_;
 }
 
 void LoopbackServer::stop() {
@@ -211,9 +196,62 @@ Reply LoopbackServer::answer(const RecordedRequest& request) {
     return handler(request);
 }
 
-void LoopbackServer::waitUnlessStopped(std::chrono::milliseconds delay) {
+bool LoopbackServer::waitUnlessStopped(std::chrono::milliseconds delay) {
     std::unique_lock lock(mutex_);
-    stopping_.wait_for(lock, delay, [this] { return stopped_; });
+    return !stopping_.wait_for(lock, delay, [this] { return stopped_; });
+}
+
+void LoopbackServer::send(const Reply& reply, httplib::Response& response) {
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        response.set_header(name, value);
+    }
+    if (reply.dripEvery.count() > 0) {
+        sendDripping(reply, response);
+    } else if (reply.dropped) {
+        // Headers go out announcing a body that never comes.
+        response.set_content_provider(std::max<std::size_t>(reply.body.size(), 1), reply.contentType,
+                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+    } else if (reply.truncated) {
+        const std::string half = reply.body.substr(0, reply.body.size() / 2);
+        response.set_content_provider(reply.body.size(), reply.contentType,
+                                      [half](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return offset == 0 && !half.empty() &&
+                                                 sink.write(half.data(), half.size());
+                                      });
+    } else if (reply.chunked) {
+        response.set_chunked_content_provider(reply.contentType,
+                                              [body = reply.body](std::size_t, httplib::DataSink& sink) {
+                                                  const bool sent = sink.write(body.data(), body.size());
+                                                  sink.done();
+                                                  return sent;
+                                              });
+    } else {
+        response.set_content(reply.body, reply.contentType);
+    }
+}
+
+// A write that fails means the client closed the connection: the reply counts as abandoned.
+void LoopbackServer::sendDripping(const Reply& reply, httplib::Response& response) {
+    const auto drip = [this, reply](std::size_t offset, httplib::DataSink& sink) {
+        if (!waitUnlessStopped(reply.dripEvery)) return false;
+        const std::string piece = reply.body.substr(offset, reply.dripBytes);
+        if (!sink.write(piece.data(), piece.size())) {
+            const std::lock_guard lock(mutex_);
+            ++abandoned_;
+            return false;
+        }
+        if (reply.chunked && offset + piece.size() >= reply.body.size()) sink.done();
+        return true;
+    };
+    if (reply.chunked) {
+        response.set_chunked_content_provider(reply.contentType, drip);
+    } else {
+        response.set_content_provider(reply.body.size(), reply.contentType,
+                                      [drip](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return drip(offset, sink);
+                                      });
+    }
 }
 
 }  // namespace testsupport

@@ -38,6 +38,11 @@ struct Reply {
     bool truncated = false;              // announce the full length, send half, close
     bool dropped = false;                // close the connection without a complete reply
     HeaderList headers{};                // extra response headers, e.g. Location for a redirect
+    bool chunked = false;                // send the body in chunks, with no announced length
+    // Above zero: the body goes out dripBytes at a time with this pause before each piece, cut short
+    // when the server stops.
+    std::chrono::milliseconds dripEvery{0};
+    std::size_t dripBytes = 1;
 };
 
 // An HTTP server on 127.0.0.1 at an ephemeral port, served from its own thread. It records every
@@ -64,6 +69,8 @@ class LoopbackServer {
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(const std::string& path) const;
     void clear();
+    // Replies whose client closed the connection before the whole body was sent.
+    std::size_t abandonedReplies() const;
 
     // Stops listening and ends replies still waiting out a delay; the port then refuses connections.
     void stop();
@@ -71,7 +78,10 @@ class LoopbackServer {
   private:
     void handle(const httplib::Request& request, httplib::Response& response);
     Reply answer(const RecordedRequest& request);
-    void waitUnlessStopped(std::chrono::milliseconds delay);
+    void send(const Reply& reply, httplib::Response& response);
+    void sendDripping(const Reply& reply, httplib::Response& response);
+    // False once the server is stopping.
+    bool waitUnlessStopped(std::chrono::milliseconds delay);
 
     std::unique_ptr<httplib::Server> server_;
     int port_ = 0;
@@ -83,6 +93,7 @@ class LoopbackServer {
     bool listenEnded_ = false;
     std::map<std::string, Handler> handlers_;
     std::vector<RecordedRequest> requests_;
+    std::size_t abandoned_ = 0;
 };
 
 }  // namespace testsupport

@@ -12,7 +12,7 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/files", {"platform/text"}},
         {"platform/json", {"platform/text"}},
         {"platform/net", {"platform/text"}},
-        {"platform/browser", {"platform/text"}},
+        {"platform/browser", {"platform/net", "platform/text"}},
         {"platform/engine", {"platform/text", "platform/files"}},
         {"platform/ui", {"platform/engine", "platform/text"}},
         {"platform/recognition", {"platform/engine", "platform/ui", "platform/text"}},

@@ -76,6 +76,7 @@ class MemorySink final : public LogSink {
 
 // The text cut to at most `limit` bytes, never inside a UTF-8 character, followed by a note of how many
 // bytes were left out: "abc… (1234 bytes left out)". A text within the limit is returned as it is.
-std::string clippedForLog(std::string_view text, std::size_t limit);
+inline constexpr std::size_t kLoggedTextLimit = 4096;
+std::string clippedForLog(std::string_view text, std::size_t limit = kLoggedTextLimit);
 
 }  // namespace engine

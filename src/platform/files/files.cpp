@@ -15,7 +15,7 @@ std::string reason(int error) {
     return std::error_code(error, std::generic_category()).message();
 }
 
-std::string failure(std::string_view what, const std::filesystem::path& path, int error) {
+std::string describe(std::string_view what, const std::filesystem::path& path, int error) {
     return std::string(what) + " " + path.string() + ": " + reason(error);
 }
 
@@ -104,49 +104,49 @@ void syncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> ensureFolder(const std::filesystem::path& folder) {
+text::Result<void> ensureFolder(const std::filesystem::path& folder) {
     if (folder.empty())
-        return "cannot create a folder with an empty path";
+        return text::failure("cannot create a folder with an empty path");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return "cannot create folder " + folder.string() + ": " + error.message();
+        return text::failure("cannot create folder " + folder.string() + ": " + error.message());
     if (!std::filesystem::is_directory(folder, error))
-        return "not a folder: " + folder.string();
-    return std::nullopt;
+        return text::failure("not a folder: " + folder.string());
+    return {};
 }
 
-std::optional<std::string> writeFileReplacing(const std::filesystem::path& target,
+text::Result<void> writeFileReplacing(const std::filesystem::path& target,
                                               std::span<const std::uint8_t> bytes) {
     if (!target.has_filename())
-        return "cannot write " + target.string() + ": no file name";
+        return text::failure("cannot write " + target.string() + ": no file name");
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     PendingFile pending;
     Descriptor descriptor(pending.create(folder));
     if (!descriptor.valid())
-        return failure("cannot create a temporary file in", folder, errno);
+        return text::failure(describe("cannot create a temporary file in", folder, errno));
     if (!writeAll(descriptor.get(), bytes))
-        return failure("cannot write", pending.path(), errno);
+        return text::failure(describe("cannot write", pending.path(), errno));
     if (::fsync(descriptor.get()) != 0)
-        return failure("cannot flush", pending.path(), errno);
+        return text::failure(describe("cannot flush", pending.path(), errno));
     if (!descriptor.close())
-        return failure("cannot write", pending.path(), errno);
+        return text::failure(describe("cannot write", pending.path(), errno));
     if (::rename(pending.path().c_str(), target.c_str()) != 0)
-        return failure("cannot replace", target, errno);
+        return text::failure(describe("cannot replace", target, errno));
     pending.placed();
     syncFolder(folder);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> writeFileReplacing(const std::filesystem::path& target, std::string_view bytes) {
+text::Result<void> writeFileReplacing(const std::filesystem::path& target, std::string_view bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     return writeFileReplacing(target, std::span<const std::uint8_t>(data, bytes.size()));
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file, std::string& out) {
+text::Result<void> readFile(const std::filesystem::path& file, std::string& out) {
     const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!descriptor.valid())
-        return failure("cannot open", file, errno);
+        return text::failure(describe("cannot open", file, errno));
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
@@ -154,13 +154,13 @@ std::optional<std::string> readFile(const std::filesystem::path& file, std::stri
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            return failure("cannot read", file, errno);
+            return text::failure(describe("cannot read", file, errno));
         if (count == 0)
             break;
         content.append(buffer, static_cast<std::size_t>(count));
     }
     out = std::move(content);
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace files

@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
-// The app's folders and the file operations it needs. Failures come back as a readable text
-// (the path and the system's reason); std::nullopt means success.
+#include "platform/text/result.h"
+
+// The app's folders and the file operations it needs. Failures come back as a readable text (the path
+// and the system's reason).
 namespace files {
 
 // The app-private persistent data folder and the app's data folder, both settings.
@@ -18,18 +20,18 @@ struct DataFolders {
 };
 
 // Creates the folder and its parents when missing; an existing folder is fine, an existing file is not.
-std::optional<std::string> ensureFolder(const std::filesystem::path& folder);
+text::Result<void> ensureFolder(const std::filesystem::path& folder);
 
 // Replaces the target's content: the bytes go to a new temporary file in the target's folder, which is
 // flushed to disk and then renamed over the target, so a reader sees the old file or the new one and
 // never a part. On failure the target is untouched and no temporary file is left behind. The folder
 // must exist. A symbolic link at the target is replaced itself, not followed.
-std::optional<std::string> writeFileReplacing(const std::filesystem::path& target,
-                                              std::span<const std::uint8_t> bytes);
-std::optional<std::string> writeFileReplacing(const std::filesystem::path& target, std::string_view bytes);
+text::Result<void> writeFileReplacing(const std::filesystem::path& target,
+                                      std::span<const std::uint8_t> bytes);
+text::Result<void> writeFileReplacing(const std::filesystem::path& target, std::string_view bytes);
 
 // Reads the whole file; `out` is replaced only on success.
-std::optional<std::string> readFile(const std::filesystem::path& file, std::string& out);
+text::Result<void> readFile(const std::filesystem::path& file, std::string& out);
 
 // Reduces a name from outside (a URL's last piece, a POI name) to one plain file name that stays inside
 // whatever folder it is joined to: "/", "\", NUL, control characters and bytes that are not well-formed

@@ -60,19 +60,19 @@ struct Mpg123Deleter {
 };
 using Mpg123Handle = std::unique_ptr<mpg123_handle, Mpg123Deleter>;
 
-DecodeError notMpegAudio(const std::string& reason) {
+text::Error notMpegAudio(const std::string& reason) {
     return {"The data is not MPEG audio: " + reason};
 }
 
 // A decoder that writes nothing to stderr and always delivers signed 16-bit samples.
-DecodeResult<Mpg123Handle> openDecoder(MemoryStream& stream) {
+text::Result<Mpg123Handle> openDecoder(MemoryStream& stream) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int code = MPG123_OK;
     Mpg123Handle handle(mpg123_new(nullptr, &code));
     if (!handle)
-        return DecodeError{std::string("The MPEG audio decoder could not start: ") +
-                           mpg123_plain_strerror(code)};
+        return text::failure(std::string("The MPEG audio decoder could not start: ") +
+                             mpg123_plain_strerror(code));
     mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
     mpg123_format_none(handle.get());
     const long* rates = nullptr;
@@ -82,18 +82,18 @@ DecodeResult<Mpg123Handle> openDecoder(MemoryStream& stream) {
         mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_replace_reader_handle(handle.get(), readStream, seekStream, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle.get(), &stream) != MPG123_OK)
-        return DecodeError{std::string("The MPEG audio decoder could not open the data: ") +
-                           mpg123_strerror(handle.get())};
+        return text::failure(std::string("The MPEG audio decoder could not open the data: ") +
+                             mpg123_strerror(handle.get()));
     return handle;
 }
 
 }  // namespace
 
-DecodeResult<AudioClip> decodeMpegAudio(std::span<const std::uint8_t> bytes) {
+text::Result<AudioClip> decodeMpegAudio(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return notMpegAudio("no bytes");
     MemoryStream stream{bytes};
     auto opened = openDecoder(stream);
-    if (!opened.ok()) return DecodeError{opened.error()};
+    if (!opened.ok()) return text::failure(opened.error());
     mpg123_handle* handle = opened.value().get();
 
     long rate = 0;
@@ -113,7 +113,7 @@ DecodeResult<AudioClip> decodeMpegAudio(std::span<const std::uint8_t> bytes) {
         const int code = mpg123_read(handle, buffer.data(), sizeof(buffer), &written);
         clip.samples.insert(clip.samples.end(), buffer.begin(),
                             buffer.begin() + written / sizeof(std::int16_t));
-        if (clip.samples.size() > maxSamples) return DecodeError{"The audio is too long to decode"};
+        if (clip.samples.size() > maxSamples) return text::failure("The audio is too long to decode");
         if (code == MPG123_DONE) break;
         if (code == MPG123_NEW_FORMAT) {
             // A stream that changes its format midway cannot be one interleaved clip; keep the first part.
@@ -166,11 +166,11 @@ bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
     return startsWith(png) || startsWith(jpeg);
 }
 
-DecodeResult<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return DecodeError{"The data is not an image: no bytes"};
-    if (!isPngOrJpeg(bytes)) return DecodeError{"The data is not an image: only PNG and JPEG are read"};
+text::Result<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return text::failure("The data is not an image: no bytes");
+    if (!isPngOrJpeg(bytes)) return text::failure("The data is not an image: only PNG and JPEG are read");
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return DecodeError{"The image is too large to decode"};
+        return text::failure("The image is too large to decode");
     const int length = static_cast<int>(bytes.size());
     int width = 0;
     int height = 0;
@@ -178,11 +178,11 @@ DecodeResult<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
     // The header is read first, so that a huge image is refused before its pixels are allocated.
     if (stbi_info_from_memory(bytes.data(), length, &width, &height, &components) &&
         static_cast<long long>(width) * height > maxPixels)
-        return DecodeError{"The image is too large to decode: " + std::to_string(width) + " x " +
-                           std::to_string(height) + " pixels"};
+        return text::failure("The image is too large to decode: " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels");
     std::unique_ptr<stbi_uc, StbiDeleter> pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &components, 0));
-    if (!pixels) return DecodeError{std::string("The data is not an image: ") + stbi_failure_reason()};
+    if (!pixels) return text::failure(std::string("The data is not an image: ") + stbi_failure_reason());
     return texture(pixels.get(), width, height, components);
 }
 

@@ -7,89 +7,113 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "platform/engine/texture.h"
 #include "platform/media/decode.h"
+#include "platform/net/request.h"
+#include "platform/text/result.h"
 
 namespace net {
 class HttpClient;
-class Request;
-}  // namespace net
+}
 
 namespace media {
 
-// The media layer fetches and plays only "http" and "https" addresses. For any other address this is
-// the reason, "Only http and https addresses can be <action>: <url>"; nullopt for a web address.
-std::optional<std::string> refusedAddress(std::string_view url, std::string_view action);
+// The address of a media item as it is fetched, opened or checked: without the white space around it,
+// and refused with "Only http and https addresses can be <action>: <url>" unless it is http or https.
+text::Result<std::string_view> mediaAddress(std::string_view url, std::string_view action);
 
-// A GET polled on the frame thread. A refused address fails at once and sends nothing. Subclasses
-// decode the body once, the first time the request is seen done; a body that does not decode fails
-// the request with the decoder's text (Request::failProcessing).
-class BytesDownload {
+// The GET of a download: a refused address fails at once and sends nothing. Move-only; dropping it
+// cancels a transfer still running.
+class BodyFetch {
   public:
-    BytesDownload(net::HttpClient& http, const std::string& url);
-    BytesDownload(const BytesDownload&) = delete;
-    BytesDownload& operator=(const BytesDownload&) = delete;
-    // Abandons a transfer still running.
-    virtual ~BytesDownload();
+    BodyFetch(net::HttpClient& http, std::string_view url);
 
-    const std::string& url() const { return url_; }
-    bool done() const;
-    // A connection or protocol error, a refused address, a body that does not decode, or a dispose()
-    // before the end.
-    bool failed() const;
-    const std::string& error() const;
+    bool done() const { return refusal_ || request_.done(); }
+    // A refused address, or a connection or protocol error; only once done.
+    bool failed() const { return refusal_ || request_->failed(); }
+    const std::string& error() const { return refusal_ ? *refusal_ : request_->error(); }
     // 0..1; 1 once done.
-    double progress() const;
-    // The body as it came; empty after dispose().
+    double progress() const { return refusal_ ? 1.0 : request_->downloadProgress(); }
+    // Empty for a refused address.
     std::span<const std::uint8_t> bytes() const;
-    // Releases the request and its body; a transfer still running is abandoned and counts as failed.
-    void dispose();
 
-  protected:
-    // Returns the reason when the body does not decode.
-    virtual std::optional<std::string> decode(std::span<const std::uint8_t>) const { return std::nullopt; }
+  private:
+    std::optional<std::string> refusal_;
+    net::RequestHandle request_;
+};
+
+// A download whose body is decoded once, the first time it is seen done, by a decoder that returns a T
+// (Download<void>: the body is only checked) or the reason it cannot. Move-only; dropping it cancels
+// a transfer still running. A routine can `co_await` it.
+template <class T>
+class [[nodiscard]] Download {
+  public:
+    using Decoder = std::function<text::Result<T>(std::span<const std::uint8_t>)>;
+
+    Download(net::HttpClient& http, std::string_view url, Decoder decoder)
+        : fetch_(http, url), decoder_(std::move(decoder)) {}
+
+    bool done() const {
+        settle();
+        return settled_;
+    }
+    // A refused address, a connection or protocol error, or a body that does not decode (with the
+    // decoder's text).
+    bool failed() const {
+        settle();
+        return failed_;
+    }
+    const std::string& error() const {
+        settle();
+        return error_;
+    }
+    double progress() const { return fetch_.progress(); }
+    // The body as it came.
+    std::span<const std::uint8_t> bytes() const { return fetch_.bytes(); }
+    // Null unless done and not failed; the value outlives the download.
+    std::shared_ptr<T> value() const
+        requires(!std::is_void_v<T>)
+    {
+        return done() ? value_ : nullptr;
+    }
 
   private:
     // Settled lazily by the const getters, so a caller polling done() sees the decoded outcome.
-    void settle() const;
-    void fail(std::string error) const;
+    void settle() const {
+        if (settled_ || !fetch_.done()) return;
+        settled_ = true;
+        if (fetch_.failed()) return fail(fetch_.error());
+        auto decoded = decoder_(fetch_.bytes());
+        if (!decoded.ok()) return fail(decoded.error());
+        if constexpr (!std::is_void_v<T>) value_ = std::make_shared<T>(std::move(decoded).value());
+    }
+    void fail(std::string error) const {
+        failed_ = true;
+        error_ = std::move(error);
+    }
 
-    std::string url_;
-    mutable std::shared_ptr<net::Request> request_;
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, std::shared_ptr<T>>;
+
+    BodyFetch fetch_;
+    Decoder decoder_;
+    mutable Value value_{};
     mutable std::string error_;
     mutable bool settled_ = false;
     mutable bool failed_ = false;
 };
 
-// A download whose body becomes a T.
-template <class T>
-class DecodedDownload final : public BytesDownload {
-  public:
-    using Decoder = std::function<DecodeResult<T>(std::span<const std::uint8_t>)>;
+using AudioClipDownload = Download<AudioClip>;
+using TextureDownload = Download<engine::Texture>;
+using BytesDownload = Download<void>;
 
-    DecodedDownload(net::HttpClient& http, const std::string& url, Decoder decoder);
-
-    // Null unless done and not failed; dispose() keeps it.
-    std::shared_ptr<T> value() const;
-
-  protected:
-    std::optional<std::string> decode(std::span<const std::uint8_t> body) const override;
-
-  private:
-    Decoder decoder_;
-    mutable std::shared_ptr<T> value_;
-};
-
-extern template class DecodedDownload<AudioClip>;
-extern template class DecodedDownload<engine::Texture>;
-
-using AudioClipDownload = DecodedDownload<AudioClip>;
-using TextureDownload = DecodedDownload<engine::Texture>;
-
-std::shared_ptr<AudioClipDownload> downloadAudioClip(net::HttpClient& http, const std::string& url);
-std::shared_ptr<TextureDownload> downloadTexture(net::HttpClient& http, const std::string& url);
+AudioClipDownload downloadAudioClip(net::HttpClient& http, std::string_view url);
+// PNG and JPEG only.
+TextureDownload downloadTexture(net::HttpClient& http, std::string_view url);
 // The raw body; only a refused address and transfer errors fail it.
-std::shared_ptr<BytesDownload> downloadBytes(net::HttpClient& http, const std::string& url);
+BytesDownload downloadBytes(net::HttpClient& http, std::string_view url);
 
 }  // namespace media

@@ -39,12 +39,12 @@ void PdfViewer::loadDocumentFromUrl(const std::string& url, int pageIndex) {
     download_.reset();
     document_.reset();
     error_.clear();
-    url_ = url;
+    url_ = text::trim(url);
     pageIndex_ = std::max(pageIndex, 0);
-    if (auto refusal = refusedAddress(url, "loaded"))
-        return fail(std::move(*refusal));
+    if (auto checked = mediaAddress(url_, "loaded"); !checked)
+        return fail(checked.error());
     state_ = State::Loading;
-    download_ = downloadBytes(services::of(*this).http(), url);
+    download_.emplace(downloadBytes(services::of(*this).http(), url_));
 }
 
 int PdfViewer::pageCount() const {
@@ -54,10 +54,11 @@ int PdfViewer::pageCount() const {
 void PdfViewer::update() {
     if (!download_ || !download_->done())
         return;
-    const auto download = std::move(download_);
-    if (download->failed())
-        return fail("The document could not be downloaded from " + url_ + ": " + download->error());
-    open(download->bytes());
+    const BytesDownload download = std::move(*download_);
+    download_.reset();
+    if (download.failed())
+        return fail("The document could not be downloaded from " + url_ + ": " + download.error());
+    open(download.bytes());
 }
 
 void PdfViewer::onDestroy() {

@@ -2,13 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/media/download.h"
-#include "platform/ui/event.h"
+#include "platform/media/owned_listeners.h"
 
 namespace media {
 
@@ -21,8 +22,9 @@ class PdfViewer : public engine::Component {
     PdfViewer();
     ~PdfViewer() override;
 
-    // Replaces the document shown or loading. A refused address fails at once and sends nothing.
-    // The page index is kept within the document's pages once it is open.
+    // Replaces the document shown or loading; the address is fetched without the white space around it.
+    // A refused address fails at once and sends nothing. The page index is kept within the document's
+    // pages once it is open.
     void loadDocumentFromUrl(const std::string& url, int pageIndex);
 
     State state() const { return state_; }
@@ -34,8 +36,8 @@ class PdfViewer : public engine::Component {
     const std::string& error() const { return error_; }
     const std::string& url() const { return url_; }
 
-    ui::Event<> onLoaded;
-    ui::Event<std::string> onError;
+    OwnedListeners<> onLoaded;
+    OwnedListeners<const std::string&> onError;
 
   protected:
     void update() override;
@@ -47,7 +49,7 @@ class PdfViewer : public engine::Component {
 
     struct Document;
     std::unique_ptr<Document> document_;
-    std::shared_ptr<BytesDownload> download_;
+    std::optional<BytesDownload> download_;
     State state_ = State::Idle;
     std::string url_;
     std::string error_;

@@ -55,11 +55,12 @@ void VideoPlayer::play() {
         playing_ = true;
         return;
     }
-    if (prepared_ && preparedUrl_ == url) {
+    const std::string_view address = text::trimmedView(url);
+    if (prepared_ && preparedUrl_ == address) {
         playing_ = true;
         return;
     }
-    if (check_ && checkedUrl_ == url)
+    if (check_ && checkedUrl_ == address)
         return;
     beginCheck();
 }
@@ -77,14 +78,16 @@ void VideoPlayer::stop() {
     preparedUrl_.clear();
 }
 
-int VideoPlayer::addErrorListener(ErrorListener listener) {
-    const int id = nextListenerId_++;
-    listeners_.push_back({id, std::move(listener)});
-    return id;
+void VideoPlayer::addErrorListener(const engine::Component& owner, ErrorListener listener) {
+    errorListeners_.addListener(owner, std::move(listener));
 }
 
-void VideoPlayer::removeErrorListener(int id) {
-    std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
+void VideoPlayer::removeErrorListeners(const engine::Component& owner) {
+    errorListeners_.removeListenersOf(owner);
+}
+
+bool VideoPlayer::hasErrorListener(const engine::Component& owner) const {
+    return errorListeners_.hasListenerOf(owner);
 }
 
 void VideoPlayer::awake() {
@@ -98,7 +101,8 @@ void VideoPlayer::update() {
     if (pendingError_) {
         const std::string message = std::move(*pendingError_);
         pendingError_.reset();
-        report(message);
+        lastError_ = message;
+        errorListeners_.invoke(*this, message);
     }
 }
 
@@ -109,12 +113,13 @@ void VideoPlayer::onDestroy() {
 void VideoPlayer::beginCheck() {
     stop();
     wantsPlay_ = true;
-    if (url.empty())
+    if (text::isBlank(url))
         return fail("The video player has no address to play");
-    if (auto refusal = refusedAddress(url, "played"))
-        return fail(std::move(*refusal));
-    checkedUrl_ = url;
-    check_ = services::of(*this).http().get(url);
+    const auto address = mediaAddress(url, "played");
+    if (!address)
+        return fail(address.error());
+    checkedUrl_ = address.value();
+    check_ = services::of(*this).http().get(checkedUrl_);
 }
 
 // Decides as soon as the first bytes arrive, so a long video is not downloaded only to be checked.
@@ -141,25 +146,8 @@ void VideoPlayer::fail(std::string message) {
     pendingError_ = std::move(message);
 }
 
-void VideoPlayer::report(const std::string& message) {
-    lastError_ = message;
-    std::vector<int> ids;
-    for (const Listener& listener : listeners_)
-        ids.push_back(listener.id);
-    for (const int id : ids) {
-        const auto found = std::find_if(listeners_.begin(), listeners_.end(),
-                                        [id](const Listener& listener) { return listener.id == id; });
-        if (found == listeners_.end())
-            continue;
-        const ErrorListener run = found->run;
-        run(*this, message);
-    }
-}
-
 void VideoPlayer::abandonCheck() {
-    if (check_ && !check_->done())
-        check_->failProcessing("Abandoned by the video player");
-    check_.reset();
+    check_ = {};
 }
 
 }  // namespace media

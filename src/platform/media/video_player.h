@@ -2,18 +2,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/texture.h"
-
-namespace net {
-class Request;
-}
+#include "platform/media/owned_listeners.h"
+#include "platform/net/request.h"
 
 namespace media {
 
@@ -23,8 +19,9 @@ bool looksLikeVideo(std::span<const std::uint8_t> head);
 
 // The video player: a model of its state and of its error reports; no frame is decoded. In URL mode
 // play() first checks the address with the HTTP client: the reply's first bytes must be those of a
-// video. A refused, empty or unreachable address, an HTTP error or a reply that is not a video is
-// reported to every error listener, from update() on the frame thread, and the player stays stopped.
+// video. The address is checked without the white space around it. A refused, empty or unreachable
+// address, an HTTP error or a reply that is not a video is reported to every error listener, from
+// update() on the frame thread, and the player stays stopped.
 class VideoPlayer : public engine::Component {
   public:
     enum class Source { VideoClip, Url };
@@ -47,15 +44,16 @@ class VideoPlayer : public engine::Component {
     bool isPlaying() const { return playing_; }
     std::string describeState() const override;
     bool isPrepared() const { return prepared_; }
-    bool isPreparing() const { return check_ != nullptr; }
+    bool isPreparing() const { return static_cast<bool>(check_); }
     // The last message reported; empty before any.
     const std::string& lastError() const { return lastError_; }
 
-    // Listeners may add or remove listeners while a report runs; a listener removed during a report
-    // is not called by it.
-    int addErrorListener(ErrorListener listener);
-    void removeErrorListener(int id);
-    std::size_t errorListenerCount() const { return listeners_.size(); }
+    // Each listener ends with its owner. Listeners may add or remove listeners while a report runs; a
+    // listener removed during a report is not called by it.
+    void addErrorListener(const engine::Component& owner, ErrorListener listener);
+    void removeErrorListeners(const engine::Component& owner);
+    bool hasErrorListener(const engine::Component& owner) const;
+    std::size_t errorListenerCount() const { return errorListeners_.count(); }
 
   protected:
     void awake() override;
@@ -67,17 +65,10 @@ class VideoPlayer : public engine::Component {
     void evaluateCheck();
     void becomePrepared();
     void fail(std::string message);
-    void report(const std::string& message);
     void abandonCheck();
 
-    struct Listener {
-        int id;
-        ErrorListener run;
-    };
-    std::vector<Listener> listeners_;
-    int nextListenerId_ = 1;
-
-    std::shared_ptr<net::Request> check_;
+    OwnedListeners<VideoPlayer&, const std::string&> errorListeners_;
+    net::RequestHandle check_;
     std::string checkedUrl_;
     std::string preparedUrl_;
     std::optional<std::string> pendingError_;

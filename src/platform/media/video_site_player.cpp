@@ -10,14 +10,15 @@ namespace media {
 void VideoSitePlayer::preload(const std::string& url) {
     stop();
     useUrlMode();
-    if (auto refusal = refusedAddress(url, "preloaded")) {
+    const auto address = mediaAddress(url, "preloaded");
+    if (!address) {
         preloadedUrl_.clear();
-        error_ = std::move(*refusal);
+        error_ = address.error();
         trace(error_);
         return;
     }
-    preloadedUrl_ = url;
-    trace("preloaded " + url);
+    preloadedUrl_ = address.value();
+    trace("preloaded " + preloadedUrl_);
 }
 
 void VideoSitePlayer::play() {

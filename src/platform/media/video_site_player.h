@@ -16,8 +16,8 @@ class VideoSitePlayer : public engine::Component {
     VideoPlayer* videoPlayer = nullptr;
     bool debug = false;
 
-    // Remembers the address to play and stops what plays. A refused address clears the remembered
-    // one and is kept in error().
+    // Remembers the address to play, without the white space around it, and stops what plays. A
+    // refused address clears the remembered one and is kept in error().
     void preload(const std::string& url);
     // Does nothing without a preloaded address, or while the component is inactive or disabled.
     void play();

@@ -2,59 +2,74 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <initializer_list>
 #include <stdexcept>
-#include <vector>
+#include <unordered_map>
 
 #include "platform/net/curl_handles.h"
+#include "platform/net/web_address.h"
 
 namespace net {
 
 constexpr const char* allowedProtocols = "http,https";
 
 const char* redirectProtocolsFor(std::string_view url) {
-    constexpr std::string_view secure = "https://";
-    const bool https = url.size() >= secure.size() &&
-                       std::equal(secure.begin(), secure.end(), url.begin(), [](char a, char b) {
-                           return a == std::tolower(static_cast<unsigned char>(b));
-                       });
-    return https ? "https" : allowedProtocols;
+    const auto address = webAddress(url);
+    return address && address->secure ? "https" : allowedProtocols;
 }
 
 namespace {
 
 constexpr long maxRedirects = 10;
 
-// One easy handle and the request it fills. Its address is handed to curl's callbacks, so it
-// never moves while curl holds it.
+enum class Kind { Api, Download, BlockingDownload };
+
+struct Bounds {
+    long totalTimeoutSeconds;
+    std::uint64_t replyLimitBytes;
+};
+
+Bounds boundsOf(Kind kind, const HttpSettings& settings) {
+    switch (kind) {
+        case Kind::Api:
+            return {settings.apiTotalTimeoutSeconds, settings.apiReplyLimitBytes};
+        case Kind::Download:
+            return {settings.downloadTotalTimeoutSeconds, settings.downloadLimitBytes};
+        case Kind::BlockingDownload:
+            return {settings.blockingTotalTimeoutSeconds, settings.downloadLimitBytes};
+    }
+    return {settings.apiTotalTimeoutSeconds, settings.apiReplyLimitBytes};
+}
+
+// One easy handle and the request it fills. Its address is handed to curl's callbacks, so it never
+// moves while curl holds it; the request outlives it, since its handle cancels the transfer first.
 struct Transfer {
-    explicit Transfer(std::shared_ptr<Request> request)
-        : request(std::move(request)), easy(curl_easy_init()) {}
+    Transfer(Request& request, Bounds bounds) : request(request), bounds(bounds), easy(curl_easy_init()) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    std::shared_ptr<Request> request;
+    Request& request;
+    Bounds bounds;
     curl::EasyHandle easy;
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+    bool oversized = false;
 };
 
-// A request that is already done (failProcessing while the body was still coming) makes both
-// callbacks abort its transfer.
+// Refuses the chunk that would take the body past its cap, which ends the transfer before the body is
+// held in memory.
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-    Request& request = *static_cast<Transfer*>(user)->request;
-    if (request.done()) {
+    Transfer& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    if (transfer.request.bytesReceived() + length > transfer.bounds.replyLimitBytes) {
+        transfer.oversized = true;
         return 0;
     }
-    request.receive({data, size * count});
-    return size * count;
+    transfer.request.receive({data, length});
+    return length;
 }
 
 int onProgress(void* user, curl_off_t downloadTotal, curl_off_t downloaded, curl_off_t, curl_off_t) {
-    Request& request = *static_cast<Transfer*>(user)->request;
-    if (request.done()) {
-        return 1;
-    }
+    Request& request = static_cast<Transfer*>(user)->request;
     if (downloadTotal > 0) {
         request.setDownloadProgress(static_cast<double>(downloaded) / static_cast<double>(downloadTotal));
     }
@@ -66,22 +81,32 @@ CURLcode firstFailure(std::initializer_list<CURLcode> codes) {
     return failure == codes.end() ? CURLE_OK : *failure;
 }
 
+CURLcode configureBounds(CURL* easy, const HttpSettings& settings, Bounds bounds) {
+    return firstFailure({
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds),
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, bounds.totalTimeoutSeconds),
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedLimitBytesPerSecond),
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedTimeSeconds),
+        // An announced length over the cap is refused before any of the body comes.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.replyLimitBytes)),
+    });
+}
+
 CURLcode configure(Transfer& transfer, const HttpSettings& settings) {
     CURL* easy = transfer.easy.get();
     void* self = &transfer;
     const CURLcode code = firstFailure({
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, self),
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer.data()),
-        curl_easy_setopt(easy, CURLOPT_URL, transfer.request->url().c_str()),
+        curl_easy_setopt(easy, CURLOPT_URL, transfer.request.url().c_str()),
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, allowedProtocols),
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(transfer.request->url())),
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(transfer.request.url())),
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxRedirects),
         curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L),
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L),
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L),
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, settings.connectTimeoutSeconds),
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, settings.lowSpeedLimitBytesPerSecond),
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, settings.lowSpeedTimeSeconds),
+        configureBounds(easy, settings, transfer.bounds),
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L),
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody),
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, self),
@@ -127,121 +152,166 @@ Result resultOf(CURLcode code) {
     }
 }
 
+std::string errorText(const Transfer& transfer, CURLcode code) {
+    if (code == CURLE_OK) {
+        return {};
+    }
+    if (transfer.oversized || code == CURLE_FILESIZE_EXCEEDED) {
+        return "The reply is larger than " + std::to_string(transfer.bounds.replyLimitBytes) + " bytes";
+    }
+    return transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer.data() : curl_easy_strerror(code);
+}
+
 void finish(Transfer& transfer, CURLcode code) {
     long status = 0;
     if (transfer.easy) {
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     }
-    std::string error;
-    if (code != CURLE_OK) {
-        error = transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer.data() : curl_easy_strerror(code);
-    }
-    transfer.request->finish(resultOf(code), status, std::move(error));
+    transfer.request.finish(resultOf(code), status, errorText(transfer, code));
 }
 
 }  // namespace
 
-struct CurlHttpClient::State {
-    explicit State(HttpSettings settings) : settings(std::move(settings)), multi(curl_multi_init()) {}
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
-    ~State() {
-        for (const auto& transfer : transfers) {
-            curl_multi_remove_handle(multi.get(), transfer->easy.get());
+// The transfers in flight, keyed by the request each fills. Handles reach it through a weak pointer, so
+// a handle that outlives the client cancels nothing.
+class CurlHttpClient::Transfers final : public TransferCanceller,
+                                        public std::enable_shared_from_this<Transfers> {
+  public:
+    explicit Transfers(HttpSettings settings) : settings_(std::move(settings)), multi_(curl_multi_init()) {
+        if (!multi_) {
+            throw std::runtime_error("curl_multi_init failed");
+        }
+    }
+    Transfers(const Transfers&) = delete;
+    Transfers& operator=(const Transfers&) = delete;
+    ~Transfers() {
+        for (const auto& [request, transfer] : running_) {
+            curl_multi_remove_handle(multi_.get(), transfer->easy.get());
         }
     }
 
-    std::shared_ptr<Request> start(const std::string& url, const Form* form);
+    RequestHandle start(const std::string& url, Kind kind, const Form* form);
+    RequestHandle runBlocking(const std::string& url);
     void perform();
+    void cancel(const Request& request) override;
+    std::size_t size() const { return running_.size(); }
+
+  private:
     void harvest();
 
-    HttpSettings settings;
-    curl::MultiHandle multi;
-    std::vector<std::unique_ptr<Transfer>> transfers;
+    HttpSettings settings_;
+    curl::MultiHandle multi_;
+    std::unordered_map<const Request*, std::unique_ptr<Transfer>> running_;
 };
 
-std::shared_ptr<Request> CurlHttpClient::State::start(const std::string& url, const Form* form) {
-    auto request = std::make_shared<Request>(url);
-    auto transfer = std::make_unique<Transfer>(request);
-    if (const CURLcode code = prepare(*transfer, settings, form); code != CURLE_OK) {
+RequestHandle CurlHttpClient::Transfers::start(const std::string& url, Kind kind, const Form* form) {
+    auto request = std::make_unique<Request>(url);
+    auto transfer = std::make_unique<Transfer>(*request, boundsOf(kind, settings_));
+    if (const CURLcode code = prepare(*transfer, settings_, form); code != CURLE_OK) {
         finish(*transfer, code);
-        return request;
+        return RequestHandle(std::move(request));
     }
-    if (const CURLMcode code = curl_multi_add_handle(multi.get(), transfer->easy.get()); code != CURLM_OK) {
+    if (const CURLMcode code = curl_multi_add_handle(multi_.get(), transfer->easy.get()); code != CURLM_OK) {
         request->finish(Result::ConnectionError, 0, curl_multi_strerror(code));
-        return request;
+        return RequestHandle(std::move(request));
     }
-    transfers.push_back(std::move(transfer));
+    running_.emplace(request.get(), std::move(transfer));
+    RequestHandle handle(std::move(request), weak_from_this());
     perform();
-    return request;
+    return handle;
 }
 
-void CurlHttpClient::State::perform() {
+RequestHandle CurlHttpClient::Transfers::runBlocking(const std::string& url) {
+    auto request = std::make_unique<Request>(url);
+    Transfer transfer(*request, boundsOf(Kind::BlockingDownload, settings_));
+    CURLcode code = prepare(transfer, settings_, nullptr);
+    if (code == CURLE_OK) {
+        code = curl_easy_perform(transfer.easy.get());
+    }
+    finish(transfer, code);
+    return RequestHandle(std::move(request));
+}
+
+void CurlHttpClient::Transfers::perform() {
     int running = 0;
-    curl_multi_perform(multi.get(), &running);
+    curl_multi_perform(multi_.get(), &running);
     harvest();
 }
 
-void CurlHttpClient::State::harvest() {
+void CurlHttpClient::Transfers::cancel(const Request& request) {
+    const auto found = running_.find(&request);
+    if (found == running_.end()) {
+        return;
+    }
+    // Removing an unfinished transfer makes curl close its connection instead of keeping it for reuse.
+    curl_multi_remove_handle(multi_.get(), found->second->easy.get());
+    running_.erase(found);
+}
+
+void CurlHttpClient::Transfers::harvest() {
     int queued = 0;
-    while (const CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &queued)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
         CURL* easy = message->easy_handle;
         const CURLcode code = message->data.result;
-        const auto found = std::find_if(transfers.begin(), transfers.end(), [easy](const auto& transfer) {
-            return transfer->easy.get() == easy;
-        });
-        curl_multi_remove_handle(multi.get(), easy);
-        if (found != transfers.end()) {
-            finish(**found, code);
-            transfers.erase(found);
-        }
+        char* self = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &self);
+        curl_multi_remove_handle(multi_.get(), easy);
+        Transfer& transfer = *reinterpret_cast<Transfer*>(self);
+        finish(transfer, code);
+        running_.erase(&transfer.request);
     }
 }
 
 CurlHttpClient::CurlHttpClient(HttpSettings settings) {
     curl::ensureGlobalInit();
-    state_ = std::make_unique<State>(std::move(settings));
-    if (!state_->multi) {
-        throw std::runtime_error("curl_multi_init failed");
-    }
+    transfers_ = std::make_shared<Transfers>(std::move(settings));
 }
 
 CurlHttpClient::~CurlHttpClient() = default;
 
-std::shared_ptr<Request> CurlHttpClient::get(const std::string& url) {
-    return state_->start(url, nullptr);
+RequestHandle CurlHttpClient::get(const std::string& url) {
+    return transfers_->start(url, Kind::Download, nullptr);
 }
 
-std::shared_ptr<Request> CurlHttpClient::post(const std::string& url, const Form& form) {
-    return state_->start(url, &form);
+RequestHandle CurlHttpClient::post(const std::string& url, const Form& form) {
+    return transfers_->start(url, Kind::Api, &form);
 }
 
-std::shared_ptr<Request> CurlHttpClient::getBlocking(const std::string& url) {
-    auto request = std::make_shared<Request>(url);
-    Transfer transfer(request);
-    CURLcode code = prepare(transfer, state_->settings, nullptr);
-    if (code == CURLE_OK) {
-        code = curl_easy_setopt(transfer.easy.get(), CURLOPT_TIMEOUT,
-                                state_->settings.blockingTotalTimeoutSeconds);
-    }
-    if (code == CURLE_OK) {
-        code = curl_easy_perform(transfer.easy.get());
-    }
-    finish(transfer, code);
-    return request;
+RequestHandle CurlHttpClient::getBlocking(const std::string& url) {
+    return transfers_->runBlocking(url);
 }
 
 void CurlHttpClient::pump() {
-    state_->perform();
+    transfers_->perform();
 }
 
 std::size_t CurlHttpClient::pending() const {
-    return static_cast<std::size_t>(
-        std::count_if(state_->transfers.begin(), state_->transfers.end(),
-                      [](const auto& transfer) { return !transfer->request->done(); }));
+    return transfers_->size();
+}
+
+namespace {
+
+RequestHandle unreachable(const std::string& url) {
+    auto request = std::make_unique<Request>(url);
+    request->finish(Result::ConnectionError, 0, "No network on this machine: " + url + " cannot be reached");
+    return RequestHandle(std::move(request));
+}
+
+}  // namespace
+
+RequestHandle OfflineHttpClient::get(const std::string& url) {
+    return unreachable(url);
+}
+
+RequestHandle OfflineHttpClient::post(const std::string& url, const Form&) {
+    return unreachable(url);
+}
+
+RequestHandle OfflineHttpClient::getBlocking(const std::string& url) {
+    return unreachable(url);
 }
 
 }  // namespace net

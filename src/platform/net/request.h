@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,9 +10,8 @@ namespace net {
 
 enum class Result { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
 
-// One HTTP request, shared between the client that runs it and whoever waits for it. Everything
-// happens on the frame thread: the client writes during pump(), callers read between frames.
-// A request outlives its client and stays readable whether it finished or not.
+// The state of one HTTP request. Everything happens on the frame thread: the client writes during
+// pump(), callers read between frames through the RequestHandle that owns the request.
 class Request {
   public:
     explicit Request(std::string url);
@@ -19,10 +19,10 @@ class Request {
     const std::string& url() const { return url_; }
     bool done() const { return result_ != Result::InProgress; }
     Result result() const { return result_; }
-    // Only transport failures count: a data processing error is the decoder's verdict on a body
-    // that did arrive.
+    // Only transport failures count: a data processing error is a decoder's verdict on a body that
+    // did arrive.
     bool failed() const { return result_ == Result::ConnectionError || result_ == Result::ProtocolError; }
-    // curl's error text; empty on success.
+    // curl's error text, or the client's own for a cancelled or oversized transfer; empty on success.
     const std::string& error() const { return error_; }
     // HTTP status of the last response, 0 when none arrived.
     long status() const { return status_; }
@@ -32,10 +32,6 @@ class Request {
     // 0..1 of the announced length, 0 while the length is unknown, 1 once done.
     double downloadProgress() const { return progress_; }
     std::uint64_t bytesReceived() const { return body_.size(); }
-
-    // A decoding layer turns a download into a data processing failure with its own text. The
-    // request is done from then on; a transfer still running for it is abandoned.
-    void failProcessing(std::string error);
 
     // Written by the HttpClient that runs the request.
     void receive(std::string_view chunk);
@@ -50,6 +46,45 @@ class Request {
     std::string error_;
     std::string body_;
     double progress_ = 0.0;
+};
+
+// What a client offers the handles of its requests: ending a transfer before its end.
+class TransferCanceller {
+  public:
+    // Takes the request's transfer off the client and closes its connection; the request is left as it
+    // is. Does nothing for a request the client no longer runs.
+    virtual void cancel(const Request& request) = 0;
+
+  protected:
+    ~TransferCanceller() = default;
+};
+
+// The one owner of a request: move-only, and dropping it (or cancel()) ends a transfer still running,
+// so whoever holds the handle decides how long the work lives. A routine can `co_await` it. An empty
+// handle (made by default or moved from) holds no request and counts as done.
+class [[nodiscard]] RequestHandle {
+  public:
+    RequestHandle() = default;
+    // `canceller` is the client that runs the request; none for a request that is done already.
+    explicit RequestHandle(std::unique_ptr<Request> request, std::weak_ptr<TransferCanceller> canceller = {});
+    RequestHandle(RequestHandle&& other) noexcept = default;
+    // Cancels the request held before.
+    RequestHandle& operator=(RequestHandle&& other) noexcept;
+    ~RequestHandle();
+
+    explicit operator bool() const { return request_ != nullptr; }
+    bool done() const { return !request_ || request_->done(); }
+    // Ends a transfer still running as a connection error, "The request was cancelled"; a request that
+    // is done keeps its outcome.
+    void cancel();
+
+    // Only on a handle that holds a request.
+    const Request& operator*() const { return *request_; }
+    const Request* operator->() const { return request_.get(); }
+
+  private:
+    std::unique_ptr<Request> request_;
+    std::weak_ptr<TransferCanceller> canceller_;
 };
 
 }  // namespace net

@@ -51,8 +51,8 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 
 std::string contentOf(const fs::path& file) {
     std::string content;
-    const auto error = files::readFile(file, content);
-    return error ? "<" + *error + ">" : content;
+    const auto read = files::readFile(file, content);
+    return read ? content : "<" + read.error() + ">";
 }
 
 // Runs `work` on a thread whose effective capabilities are dropped, so that file permissions apply even
@@ -85,24 +85,24 @@ class FilesTest : public testing::Test {
 
 TEST_F(FilesTest, EnsureFolderCreatesParentsAndAcceptsAnExistingFolder) {
     const auto nested = folder() / "a" / "b" / "c";
-    EXPECT_EQ(files::ensureFolder(nested), std::nullopt);
+    EXPECT_TRUE(files::ensureFolder(nested).ok());
     EXPECT_TRUE(fs::is_directory(nested));
-    EXPECT_EQ(files::ensureFolder(nested), std::nullopt);
+    EXPECT_TRUE(files::ensureFolder(nested).ok());
 }
 
 TEST_F(FilesTest, EnsureFolderRefusesAFileOrAnEmptyPath) {
-    ASSERT_EQ(files::writeFileReplacing(folder() / "plain", "x"), std::nullopt);
-    EXPECT_NE(files::ensureFolder(folder() / "plain"), std::nullopt);
-    EXPECT_NE(files::ensureFolder(folder() / "plain" / "below"), std::nullopt);
-    EXPECT_NE(files::ensureFolder(""), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(folder() / "plain", "x").ok());
+    EXPECT_FALSE(files::ensureFolder(folder() / "plain").ok());
+    EXPECT_FALSE(files::ensureFolder(folder() / "plain" / "below").ok());
+    EXPECT_FALSE(files::ensureFolder("").ok());
 }
 
 TEST_F(FilesTest, WriteCreatesThenReplacesAndLeavesNoTemporaryFile) {
     const auto target = folder() / "messages.json";
-    ASSERT_EQ(files::writeFileReplacing(target, "old content that is longer"), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(target, "old content that is longer").ok());
     EXPECT_EQ(contentOf(target), "old content that is longer");
 
-    ASSERT_EQ(files::writeFileReplacing(target, "new"), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(target, "new").ok());
     EXPECT_EQ(contentOf(target), "new");
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"messages.json"});
 }
@@ -110,21 +110,21 @@ TEST_F(FilesTest, WriteCreatesThenReplacesAndLeavesNoTemporaryFile) {
 TEST_F(FilesTest, WriteKeepsEveryByteAndAllowsEmptyContent) {
     const std::vector<std::uint8_t> bytes{0x89, 'P', 'N', 'G', 0x00, 0xFF, 0x0A, 0x00};
     const auto target = folder() / "image.png";
-    ASSERT_EQ(files::writeFileReplacing(target, bytes), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(target, bytes).ok());
     EXPECT_EQ(contentOf(target), std::string(bytes.begin(), bytes.end()));
 
-    ASSERT_EQ(files::writeFileReplacing(target, std::string_view()), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(target, std::string_view()).ok());
     EXPECT_EQ(fs::file_size(target), 0u);
 }
 
 TEST_F(FilesTest, WriteOverADirectoryFailsAndKeepsIt) {
     const auto target = folder() / "taken";
     fs::create_directory(target);
-    ASSERT_EQ(files::writeFileReplacing(target / "inside", "kept"), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(target / "inside", "kept").ok());
 
-    const auto error = files::writeFileReplacing(target, "new");
-    ASSERT_NE(error, std::nullopt);
-    EXPECT_NE(error->find(target.string()), std::string::npos) << *error;
+    const auto written = files::writeFileReplacing(target, "new");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find(target.string()), std::string::npos) << written.error();
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(contentOf(target / "inside"), "kept");
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"taken"});
@@ -132,44 +132,43 @@ TEST_F(FilesTest, WriteOverADirectoryFailsAndKeepsIt) {
 
 TEST_F(FilesTest, WriteInAReadOnlyFolderFailsAndKeepsTheOldFile) {
     const auto target = folder() / "data.txt";
-    ASSERT_EQ(files::writeFileReplacing(target, "old"), std::nullopt);
+    ASSERT_TRUE(files::writeFileReplacing(target, "old").ok());
     fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
 
-    std::optional<std::string> error;
-    const bool dropped = withoutCapabilities([&] { error = files::writeFileReplacing(target, "new"); });
+    text::Result<void> written;
+    const bool dropped = withoutCapabilities([&] { written = files::writeFileReplacing(target, "new"); });
 
     fs::permissions(folder(), fs::perms::owner_all);
     ASSERT_TRUE(dropped) << "cannot drop capabilities: " << std::strerror(errno);
-    ASSERT_NE(error, std::nullopt);
-    EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().find("Permission denied"), std::string::npos) << written.error();
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"data.txt"});
 }
 
 TEST_F(FilesTest, WriteIntoAMissingFolderFailsWithoutCreatingIt) {
-    const auto error = files::writeFileReplacing(folder() / "missing" / "file.txt", "x");
-    ASSERT_NE(error, std::nullopt);
+    ASSERT_FALSE(files::writeFileReplacing(folder() / "missing" / "file.txt", "x").ok());
     EXPECT_TRUE(namesIn(folder()).empty());
-    EXPECT_NE(files::writeFileReplacing(folder() / "", "x"), std::nullopt);
+    EXPECT_FALSE(files::writeFileReplacing(folder() / "", "x").ok());
 }
 
 TEST_F(FilesTest, ConcurrentWritersToOneTargetNeverClash) {
     const auto target = folder() / "shared.txt";
     constexpr int writes = 50;
-    std::vector<std::optional<std::string>> errors(2);
+    std::vector<text::Result<void>> results(2);
     std::vector<std::thread> writers;
-    for (std::size_t w = 0; w < errors.size(); ++w) {
+    for (std::size_t w = 0; w < results.size(); ++w) {
         writers.emplace_back([&, w] {
             const std::string content(1000, static_cast<char>('a' + w));
-            for (int i = 0; i < writes && !errors[w]; ++i)
-                errors[w] = files::writeFileReplacing(target, content);
+            for (int i = 0; i < writes && results[w]; ++i)
+                results[w] = files::writeFileReplacing(target, content);
         });
     }
     for (auto& writer : writers)
         writer.join();
 
-    for (const auto& error : errors)
-        EXPECT_EQ(error, std::nullopt) << *error;
+    for (const auto& result : results)
+        EXPECT_TRUE(result.ok()) << result.error();
     const auto content = contentOf(target);
     EXPECT_TRUE(content == std::string(1000, 'a') || content == std::string(1000, 'b'));
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"shared.txt"});
@@ -178,9 +177,9 @@ TEST_F(FilesTest, ConcurrentWritersToOneTargetNeverClash) {
 TEST_F(FilesTest, ReadFailsForMissingFileOrFolderAndLeavesOutputAlone) {
     std::string out = "untouched";
     const auto missing = files::readFile(folder() / "absent", out);
-    ASSERT_NE(missing, std::nullopt);
-    EXPECT_NE(missing->find("absent"), std::string::npos) << *missing;
-    EXPECT_NE(files::readFile(folder(), out), std::nullopt);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_NE(missing.error().find("absent"), std::string::npos) << missing.error();
+    EXPECT_FALSE(files::readFile(folder(), out).ok());
     EXPECT_EQ(out, "untouched");
 }
 

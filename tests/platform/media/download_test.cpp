@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,8 @@ class DownloadTest : public ::testing::Test {
     }
 
     std::string url(const std::string& path) const { return server.base() + path; }
-    bool finish(const BytesDownload& download) {
+    template <class T>
+    bool finish(const Download<T>& download) {
         return testing::pumpUntil(client, [&download] { return download.done(); });
     }
 
@@ -39,62 +43,105 @@ TEST_F(DownloadTest, EachKindDeliversItsBody) {
     const auto texture = downloadTexture(client, url("/picture.png"));
     const auto bytes = downloadBytes(client, url("/guide.pdf"));
 
-    ASSERT_TRUE(finish(*audio) && finish(*texture) && finish(*bytes));
-    ASSERT_FALSE(audio->failed()) << audio->error();
-    ASSERT_NE(audio->value(), nullptr);
-    EXPECT_EQ(audio->value()->sampleRate, 22050);
-    ASSERT_NE(texture->value(), nullptr);
-    EXPECT_EQ(texture->value()->width, 16);
-    EXPECT_FALSE(bytes->failed());
+    ASSERT_TRUE(finish(audio) && finish(texture) && finish(bytes));
+    ASSERT_FALSE(audio.failed()) << audio.error();
+    ASSERT_NE(audio.value(), nullptr);
+    EXPECT_EQ(audio.value()->sampleRate, 22050);
+    ASSERT_NE(texture.value(), nullptr);
+    EXPECT_EQ(texture.value()->width, 16);
+    EXPECT_FALSE(bytes.failed());
     const std::string pdf = fixture("guide.pdf");
-    EXPECT_EQ(std::string(bytes->bytes().begin(), bytes->bytes().end()), pdf);
-    EXPECT_EQ(bytes->progress(), 1.0);
+    EXPECT_EQ(std::string(bytes.bytes().begin(), bytes.bytes().end()), pdf);
+    EXPECT_EQ(bytes.progress(), 1.0);
 }
 
-TEST_F(DownloadTest, DisposeReleasesTheBodyAndKeepsTheValue) {
-    const auto audio = downloadAudioClip(client, url("/speech.mp3"));
-    ASSERT_TRUE(finish(*audio));
+TEST_F(DownloadTest, TheValueOutlivesTheDownload) {
+    std::shared_ptr<AudioClip> clip;
+    {
+        const auto audio = downloadAudioClip(client, url("/speech.mp3"));
+        ASSERT_TRUE(finish(audio));
+        clip = audio.value();
+    }
 
-    audio->dispose();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->sampleRate, 22050);
+}
 
-    EXPECT_TRUE(audio->bytes().empty());
-    EXPECT_NE(audio->value(), nullptr);
-    EXPECT_FALSE(audio->failed());
+TEST_F(DownloadTest, AMovedDownloadKeepsRunning) {
+    auto first = downloadTexture(client, url("/picture.png"));
+    std::vector<TextureDownload> moved;
+    moved.push_back(std::move(first));
+    moved.push_back(downloadTexture(client, url("/picture.png")));
+
+    ASSERT_TRUE(finish(moved[0]) && finish(moved[1]));
+    ASSERT_NE(moved[0].value(), nullptr);
+    EXPECT_EQ(moved[0].value()->width, 16);
 }
 
 TEST_F(DownloadTest, AMissingFileFailsWithTheTransferError) {
     const auto audio = downloadAudioClip(client, url("/missing.mp3"));
-    ASSERT_TRUE(finish(*audio));
+    ASSERT_TRUE(finish(audio));
 
-    EXPECT_TRUE(audio->failed());
-    EXPECT_THAT(audio->error(), HasSubstr("404"));
-    EXPECT_EQ(audio->value(), nullptr);
+    EXPECT_TRUE(audio.failed());
+    EXPECT_THAT(audio.error(), HasSubstr("404"));
+    EXPECT_EQ(audio.value(), nullptr);
 }
 
 TEST_F(DownloadTest, ABodyThatDoesNotDecodeFailsWithTheDecodersText) {
     const auto audio = downloadAudioClip(client, url("/page.html"));
     const auto texture = downloadTexture(client, url("/page.html"));
-    ASSERT_TRUE(finish(*audio) && finish(*texture));
+    ASSERT_TRUE(finish(audio) && finish(texture));
 
-    EXPECT_TRUE(audio->failed());
-    EXPECT_THAT(audio->error(), HasSubstr("The data is not MPEG audio"));
-    EXPECT_EQ(audio->value(), nullptr);
-    EXPECT_TRUE(texture->failed());
-    EXPECT_THAT(texture->error(), HasSubstr("The data is not an image"));
-    EXPECT_EQ(texture->value(), nullptr);
+    EXPECT_TRUE(audio.failed());
+    EXPECT_THAT(audio.error(), HasSubstr("The data is not MPEG audio"));
+    EXPECT_EQ(audio.value(), nullptr);
+    EXPECT_TRUE(texture.failed());
+    EXPECT_THAT(texture.error(), HasSubstr("The data is not an image"));
+    EXPECT_EQ(texture.value(), nullptr);
 }
 
-TEST_F(DownloadTest, DisposingARunningDownloadAbandonsIt) {
-    server.reply("/slow.mp3", {.body = fixture("speech.mp3"), .delay = std::chrono::seconds(30)});
-    const auto audio = downloadAudioClip(client, url("/slow.mp3"));
-    ASSERT_FALSE(audio->done());
+TEST_F(DownloadTest, TheDecoderRunsOnce) {
+    int runs = 0;
+    const Download<int> download(client, url("/guide.pdf"), [&runs](std::span<const std::uint8_t> body) {
+        ++runs;
+        return text::Result<int>(static_cast<int>(body.size()));
+    });
+    ASSERT_TRUE(finish(download));
 
-    audio->dispose();
+    EXPECT_EQ(*download.value(), static_cast<int>(fixture("guide.pdf").size()));
+    EXPECT_FALSE(download.failed());
+    EXPECT_EQ(runs, 1);
+}
 
-    EXPECT_TRUE(audio->failed());
-    EXPECT_EQ(audio->error(), "The download was cancelled");
+TEST_F(DownloadTest, DroppingARunningDownloadCancelsIt) {
+    server.reply("/slow.mp3", {.body = fixture("speech.mp3"), .dripEvery = std::chrono::milliseconds(20)});
+    {
+        const auto audio = downloadAudioClip(client, url("/slow.mp3"));
+        ASSERT_TRUE(testing::pumpUntil(client, [&audio] { return audio.progress() > 0.0; }));
+        ASSERT_FALSE(audio.done());
+    }
+
     EXPECT_EQ(client.pending(), 0u);
+    EXPECT_TRUE(testing::pumpUntil(client, [this] { return server.abandonedReplies() == 1; }));
 }
+
+// Metadata with CR LF line ends leaves "\r" on an item, "web: http://..." a blank at its front.
+class PaddedAddressTest : public DownloadTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(PaddedAddressTest, IsFetchedWithoutTheWhiteSpace) {
+    const std::string padding = GetParam();
+    const auto audio = downloadAudioClip(client, padding + url("/speech.mp3") + padding);
+    const auto bytes = downloadBytes(client, url("/guide.pdf") + padding);
+
+    ASSERT_TRUE(finish(audio) && finish(bytes));
+    EXPECT_FALSE(audio.failed()) << audio.error();
+    EXPECT_NE(audio.value(), nullptr);
+    EXPECT_FALSE(bytes.failed()) << bytes.error();
+    EXPECT_EQ(server.requestsTo("/speech.mp3").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Padding, PaddedAddressTest,
+                         ::testing::Values("\r", "\r\n", " ", "\t", "\xC2\xA0", "\xE3\x80\x80"));
 
 class RefusedAddressTest : public DownloadTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -105,13 +152,13 @@ TEST_P(RefusedAddressTest, FailsAtOnceAndSendsNothing) {
     const auto texture = downloadTexture(client, address);
     const auto bytes = downloadBytes(client, address);
 
-    const std::vector<const BytesDownload*> downloads{audio.get(), texture.get(), bytes.get()};
-    for (const BytesDownload* download : downloads) {
-        EXPECT_TRUE(download->done());
-        EXPECT_TRUE(download->failed());
-        EXPECT_EQ(download->error(), "Only http and https addresses can be downloaded: " + address);
+    const std::string refusal = "Only http and https addresses can be downloaded: " + address;
+    for (const auto* download : {&audio.error(), &texture.error(), &bytes.error()}) {
+        EXPECT_EQ(*download, refusal);
     }
-    EXPECT_EQ(audio->value(), nullptr);
+    EXPECT_TRUE(audio.done() && texture.done() && bytes.done());
+    EXPECT_TRUE(audio.failed() && texture.failed() && bytes.failed());
+    EXPECT_EQ(audio.value(), nullptr);
     EXPECT_EQ(client.pending(), 0u);
     client.pump();
     EXPECT_TRUE(server.requests().empty());

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/services/services.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "support/loopback_server.h"
@@ -66,7 +67,11 @@ class MediaTest : public ::testing::Test {
   protected:
     static constexpr double frameTime = 1.0 / 30.0;
 
-    MediaTest() : engine_(services()) {
+    MediaTest() {
+        auto services = std::make_unique<services::Services>();
+        services->setHttp(std::make_unique<net::CurlHttpClient>(net::HttpSettings{}));
+        http_ = &services->http();
+        services::install(engine_, std::move(services));
         engine_.log().addSink(log_);
         build([](engine::Scene&) {});
     }
@@ -96,7 +101,7 @@ class MediaTest : public ::testing::Test {
 
     // Frames until no request is in flight, then one more so that components see the outcome.
     bool tickUntilIdle() {
-        const bool idle = tickUntil([this] { return engine_.services().http->pending() == 0; });
+        const bool idle = tickUntil([this] { return http_->pending() == 0; });
         tick();
         return idle;
     }
@@ -106,13 +111,7 @@ class MediaTest : public ::testing::Test {
     testsupport::LoopbackServer server_;
     engine::Engine engine_;
     std::shared_ptr<engine::MemorySink> log_ = std::make_shared<engine::MemorySink>();
-
-  private:
-    static engine::Services services() {
-        engine::Services services;
-        services.http = std::make_unique<net::CurlHttpClient>(net::HttpSettings{});
-        return services;
-    }
+    net::HttpClient* http_ = nullptr;
 };
 
 }  // namespace media::testing

@@ -21,8 +21,9 @@ class PdfViewerTest : public testing::MediaTest {
     PdfViewerTest() : viewer(add<PdfViewer>("PdfViewer")) {
         server_.reply("/guide.pdf", {.body = fixture("guide.pdf"), .contentType = "application/pdf"});
         server_.reply("/page.html", {.body = "<html><body>Guide</body></html>", .contentType = "text/html"});
-        viewer.onLoaded.addListener([this] { events.push_back("loaded"); });
-        viewer.onError.addListener([this](const std::string& error) { events.push_back("error: " + error); });
+        viewer.onLoaded.addListener(owner, [this] { events.push_back("loaded"); });
+        viewer.onError.addListener(owner,
+                                   [this](const std::string& error) { events.push_back("error: " + error); });
     }
 
     void load(const std::string& address, int pageIndex = 0) {
@@ -31,6 +32,7 @@ class PdfViewerTest : public testing::MediaTest {
     }
 
     PdfViewer& viewer;
+    engine::Component& owner = add<engine::Component>("Owner");
     std::vector<std::string> events;
 };
 
@@ -81,6 +83,24 @@ TEST_F(PdfViewerTest, RefusesAFileUrlAtOnce) {
     EXPECT_THAT(events, ElementsAre("error: " + viewer.error()));
     tick();
     EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(PdfViewerTest, LoadsAnAddressWithWhiteSpaceAroundIt) {
+    load("\xC2\xA0" + url("/guide.pdf") + "\r");
+
+    EXPECT_EQ(viewer.state(), PdfViewer::State::Loaded) << viewer.error();
+    EXPECT_EQ(viewer.url(), url("/guide.pdf"));
+    EXPECT_EQ(server_.requestsTo("/guide.pdf").size(), 1u);
+}
+
+TEST_F(PdfViewerTest, ListenersEndWithTheirOwner) {
+    owner.object().destroy();
+    tick();
+
+    load(url("/page.html"));
+    load(url("/guide.pdf"));
+
+    EXPECT_TRUE(events.empty());
 }
 
 TEST_F(PdfViewerTest, ALaterLoadReplacesTheDocument) {

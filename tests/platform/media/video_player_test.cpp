@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,12 +30,14 @@ class VideoPlayerTest : public testing::MediaTest {
         video.playOnAwake = false;
     }
 
-    // Records each report under the listener's name.
-    int listen(const std::string& name) {
-        return video.addErrorListener([this, name](VideoPlayer& source, const std::string& message) {
+    // Records each report under the listener's name; the listener belongs to a component of its own.
+    engine::Component& listen(const std::string& name) {
+        auto& owner = add<engine::Component>(name);
+        video.addErrorListener(owner, [this, name](VideoPlayer& source, const std::string& message) {
             EXPECT_EQ(&source, &video);
             reports.push_back(name + ": " + message);
         });
+        return owner;
     }
 
     void playUntilSettled(const std::string& address) {
@@ -145,9 +148,24 @@ TEST_F(VideoPlayerTest, ARefusedAddressIsReportedFromUpdateAndSendsNothing) {
 }
 
 TEST_F(VideoPlayerTest, RemovedListenersAreNotCalled) {
-    const int removed = listen("removed");
+    engine::Component& removed = listen("removed");
+    engine::Component& kept = listen("kept");
+    video.removeErrorListeners(removed);
+    EXPECT_EQ(video.errorListenerCount(), 1u);
+    EXPECT_FALSE(video.hasErrorListener(removed));
+    EXPECT_TRUE(video.hasErrorListener(kept));
+
+    playUntilSettled(url("/page.html"));
+
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0], HasSubstr("kept: "));
+}
+
+TEST_F(VideoPlayerTest, AListenerOfADestroyedComponentIsNeverCalled) {
+    engine::Component& gone = listen("gone");
     listen("kept");
-    video.removeErrorListener(removed);
+    gone.object().destroy();
+    tick();
     EXPECT_EQ(video.errorListenerCount(), 1u);
 
     playUntilSettled(url("/page.html"));
@@ -158,20 +176,46 @@ TEST_F(VideoPlayerTest, RemovedListenersAreNotCalled) {
 
 // The GPS explorer's handler removes its own registration when it reports.
 TEST_F(VideoPlayerTest, ListenersMayRemoveThemselvesAndOthersWhileAReportRuns) {
-    std::vector<int> ids;
+    std::vector<engine::Component*> owners;
     int calls = 0;
-    for (int i = 0; i < 3; ++i)
-        ids.push_back(video.addErrorListener([&, i](VideoPlayer& source, const std::string&) {
+    for (int i = 0; i < 3; ++i) {
+        owners.push_back(&add<engine::Component>("Owner" + std::to_string(i)));
+        video.addErrorListener(*owners[i], [&, i](VideoPlayer& source, const std::string&) {
             ++calls;
-            source.removeErrorListener(ids[i]);
+            source.removeErrorListeners(*owners[i]);
             if (i == 0)
-                source.removeErrorListener(ids[2]);
-        }));
+                source.removeErrorListeners(*owners[2]);
+        });
+    }
 
     playUntilSettled(url("/page.html"));
 
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(video.errorListenerCount(), 0u);
+}
+
+TEST_F(VideoPlayerTest, ChecksTheAddressWithoutTheWhiteSpaceAroundIt) {
+    listen("host");
+    playUntilSettled(" " + url("/clip.mp4") + "\r\n");
+    video.play();
+    tick();
+
+    EXPECT_TRUE(video.isPlaying());
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(server_.requestsTo("/clip.mp4").size(), 1u);
+}
+
+TEST_F(VideoPlayerTest, StoppingDuringTheCheckCancelsItsTransfer) {
+    server_.reply("/long.mp4", {.body = std::string(4000, 'x'), .dripEvery = std::chrono::milliseconds(20)});
+    video.url = url("/long.mp4");
+    video.play();
+    ASSERT_TRUE(tickUntil([this] { return server_.requestsTo("/long.mp4").size() == 1; }));
+
+    video.stop();
+
+    EXPECT_FALSE(video.isPreparing());
+    EXPECT_EQ(http_->pending(), 0u);
+    EXPECT_TRUE(tickUntil([this] { return server_.abandonedReplies() == 1; }));
 }
 
 TEST_F(VideoPlayerTest, PlaysOnAwakeWithAUrlSetInTheScene) {

@@ -83,7 +83,7 @@ void PrintTo(Method method, std::ostream* out) {
     *out << methodName(method);
 }
 
-std::shared_ptr<net::Request> send(net::HttpClient& client, Method method, const std::string& url) {
+net::RequestHandle send(net::HttpClient& client, Method method, const std::string& url) {
     switch (method) {
         case Method::Get:
             return client.get(url);
@@ -92,7 +92,7 @@ std::shared_ptr<net::Request> send(net::HttpClient& client, Method method, const
         case Method::Blocking:
             return client.getBlocking(url);
     }
-    return nullptr;
+    return {};
 }
 
 // Small limits so that stalls and time-outs end within a second or two.
@@ -126,7 +126,7 @@ class HttpClientTest : public ::testing::Test {
 
 TEST_F(HttpClientTest, PostSendsFormFieldsIntactAndInOrder) {
     server.reply("/server.php", Reply{.body = "login_correcto"});
-    std::shared_ptr<net::Request> request;
+    net::RequestHandle request;
     {
         net::Form form;
         form.add("email", "ñandú & co=1+2 ü");
@@ -306,36 +306,6 @@ TEST_F(HttpClientTest, RequestsOutliveTheClient) {
     EXPECT_EQ(inFlight->text(), "");
 }
 
-TEST_F(HttpClientTest, FailProcessingMarksAFinishedDownload) {
-    server.reply("/RidezSQL.php", Reply{.body = "[{\"nombre\":"});
-    const auto request = client.post(url("/RidezSQL.php"), net::Form{});
-    ASSERT_TRUE(finish(*request));
-
-    request->failProcessing("JSON parse error");
-
-    EXPECT_TRUE(request->done());
-    EXPECT_EQ(request->result(), Result::DataProcessingError);
-    EXPECT_FALSE(request->failed());
-    EXPECT_EQ(request->error(), "JSON parse error");
-    EXPECT_EQ(request->text(), "[{\"nombre\":");
-}
-
-TEST_F(HttpClientTest, FailProcessingInFlightKeepsItsVerdict) {
-    serveSlow("/slow");
-    server.reply("/fast", Reply{.body = "fast"});
-    const auto request = client.get(url("/slow"));
-
-    request->failProcessing("decoder gave up");
-    EXPECT_EQ(client.pending(), 0u);
-    gate.open();
-    const auto after = client.get(url("/fast"));
-    ASSERT_TRUE(finish(*after));
-
-    EXPECT_EQ(request->result(), Result::DataProcessingError);
-    EXPECT_EQ(request->error(), "decoder gave up");
-    EXPECT_EQ(request->bytesReceived(), 0u);
-}
-
 // An HTTP error status is a protocol error on every way of sending; curl does not keep its body.
 struct StatusCase {
     const char* name;
@@ -473,6 +443,207 @@ TEST(HttpClientBlockingTest, TotalBoundEndsASlowReply) {
     EXPECT_EQ(request->result(), Result::ConnectionError);
     EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
 }
+
+// Waits on the server's threads, bounded by a count of rounds.
+bool waitFor(const std::function<bool()>& happened) {
+    for (int i = 0; i < maxPumps && !happened(); ++i) {
+        std::this_thread::sleep_for(2ms);
+    }
+    return happened();
+}
+
+// A body dripped slowly enough that only a cancelled request ends before it.
+const Reply dripping{.body = std::string(2000, 'x'), .dripEvery = 20ms};
+
+class CancelTest : public HttpClientTest, public ::testing::WithParamInterface<Method> {
+  protected:
+    // A request of the test's method to the dripping reply, once some of its body has come.
+    net::RequestHandle startDripping() {
+        server.reply("/drip", dripping);
+        net::RequestHandle request = send(client, GetParam(), url("/drip"));
+        EXPECT_TRUE(pumpUntil(client, [&request] { return request->bytesReceived() > 0; }));
+        return request;
+    }
+};
+
+TEST_P(CancelTest, ADroppedRequestClosesItsConnection) {
+    {
+        const net::RequestHandle dropped = startDripping();
+    }
+
+    EXPECT_EQ(client.pending(), 0u);
+    for (int i = 0; i < 5; ++i) {
+        client.pump();
+    }
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
+}
+
+TEST_P(CancelTest, CancelEndsTheRequestAndKeepsTheHandle) {
+    net::RequestHandle request = startDripping();
+
+    request.cancel();
+
+    EXPECT_TRUE(request.done());
+    EXPECT_TRUE(request->failed());
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_EQ(request->error(), "The request was cancelled");
+    EXPECT_EQ(client.pending(), 0u);
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
+}
+
+TEST_P(CancelTest, AHandleGivenAnotherRequestCancelsTheFirst) {
+    server.reply("/fast", Reply{.body = "fast"});
+    net::RequestHandle request = startDripping();
+
+    request = send(client, GetParam(), url("/fast"));
+
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->text(), "fast");
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, CancelTest, ::testing::Values(Method::Get, Method::Post),
+                         [](const auto& info) { return methodName(info.param); });
+
+TEST_F(HttpClientTest, CancellingADoneRequestKeepsItsOutcome) {
+    server.reply("/fast", Reply{.body = "fast"});
+    net::RequestHandle request = client.get(url("/fast"));
+    ASSERT_TRUE(finish(*request));
+
+    request.cancel();
+
+    EXPECT_EQ(request->result(), Result::Success);
+    EXPECT_EQ(request->text(), "fast");
+}
+
+TEST(OfflineHttpClientTest, EveryRequestIsDoneAtOnceAsAConnectionError) {
+    testsupport::LoopbackServer server;
+    net::OfflineHttpClient client;
+    const std::string address = server.base() + "/server.php";
+
+    for (const Method method : {Method::Get, Method::Post, Method::Blocking}) {
+        const auto request = send(client, method, address);
+        EXPECT_TRUE(request.done()) << methodName(method);
+        EXPECT_EQ(request->result(), Result::ConnectionError) << methodName(method);
+        EXPECT_EQ(request->error(), "No network on this machine: " + address + " cannot be reached");
+    }
+    client.pump();
+    EXPECT_EQ(client.pending(), 0u);
+    EXPECT_TRUE(server.requests().empty());
+}
+
+// A server that sends 2 bytes a second is ended by the bound of the request's kind: form posts by the
+// API bound, GETs by the download bound, both by the low-speed rule.
+struct BoundCase {
+    const char* name;
+    Method method;
+    net::HttpSettings settings;
+    const char* errorPart;
+};
+
+void PrintTo(const BoundCase& bound, std::ostream* out) {
+    *out << bound.name;
+}
+
+net::HttpSettings withTotals(long api, long download) {
+    net::HttpSettings settings;
+    settings.apiTotalTimeoutSeconds = api;
+    settings.downloadTotalTimeoutSeconds = download;
+    settings.lowSpeedLimitBytesPerSecond = 1;
+    return settings;
+}
+
+net::HttpSettings withLowSpeedTime(long seconds) {
+    net::HttpSettings settings;
+    settings.lowSpeedTimeSeconds = seconds;
+    return settings;
+}
+
+class DrippingServerTest : public ::testing::TestWithParam<BoundCase> {
+  protected:
+    testsupport::LoopbackServer server;
+};
+
+TEST_P(DrippingServerTest, IsEndedByTheBound) {
+    const BoundCase& bound = GetParam();
+    server.reply("/drip", Reply{.body = std::string(200, 'x'), .dripEvery = 500ms});
+    net::CurlHttpClient client(bound.settings);
+    const auto request = send(client, bound.method, server.base() + "/drip");
+
+    ASSERT_TRUE(pumpUntilDone(client, *request));
+    EXPECT_EQ(request->result(), Result::ConnectionError);
+    EXPECT_NE(request->error().find(bound.errorPart), std::string::npos) << request->error();
+    EXPECT_TRUE(waitFor([this] { return server.abandonedReplies() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrippingServerTest,
+    ::testing::Values(BoundCase{"ApiTotal", Method::Post, withTotals(1, 600), "timed out"},
+                      BoundCase{"DownloadTotal", Method::Get, withTotals(600, 1), "timed out"},
+                      BoundCase{"LowSpeedPost", Method::Post, withLowSpeedTime(1), "too slow"},
+                      BoundCase{"LowSpeedGet", Method::Get, withLowSpeedTime(1), "too slow"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Replies past the cap of their kind are refused before they are held: an announced length at once, a
+// body without one as soon as the bytes received pass the cap. The body drips in pieces of 400 bytes.
+struct CapCase {
+    const char* name;
+    Method method;
+    std::size_t bodySize;
+    bool chunked;
+    std::uint64_t refusedAt;  // 0: accepted
+};
+
+void PrintTo(const CapCase& cap, std::ostream* out) {
+    *out << cap.name;
+}
+
+class ReplyCapTest : public ::testing::TestWithParam<CapCase> {
+  protected:
+    static net::HttpSettings smallCaps() {
+        net::HttpSettings settings;
+        settings.apiReplyLimitBytes = 1000;
+        settings.downloadLimitBytes = 2000;
+        return settings;
+    }
+
+    testsupport::LoopbackServer server;
+    net::CurlHttpClient client{smallCaps()};
+};
+
+TEST_P(ReplyCapTest, ABodyPastTheCapIsRefused) {
+    const CapCase& cap = GetParam();
+    const std::string body(cap.bodySize, 'x');
+    server.reply("/reply", Reply{.body = body, .chunked = cap.chunked, .dripEvery = 10ms, .dripBytes = 400});
+    const auto request = send(client, cap.method, server.base() + "/reply");
+
+    ASSERT_TRUE(pumpUntilDone(client, *request));
+    if (cap.refusedAt == 0) {
+        EXPECT_EQ(request->result(), Result::Success) << request->error();
+        EXPECT_EQ(request->text(), body);
+        return;
+    }
+    EXPECT_TRUE(request->failed());
+    EXPECT_EQ(request->error(), "The reply is larger than " + std::to_string(cap.refusedAt) + " bytes");
+    if (cap.chunked) {
+        EXPECT_LE(request->bytesReceived(), cap.refusedAt);
+    } else {
+        EXPECT_EQ(request->bytesReceived(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplyCapTest,
+                         ::testing::Values(CapCase{"PostAtCap", Method::Post, 1000, false, 0},
+                                           CapCase{"PostPastCap", Method::Post, 1001, false, 1000},
+                                           CapCase{"ChunkedPostAtCap", Method::Post, 1000, true, 0},
+                                           CapCase{"ChunkedPostPastCap", Method::Post, 1001, true, 1000},
+                                           CapCase{"GetPastTheApiCap", Method::Get, 2000, false, 0},
+                                           CapCase{"GetPastCap", Method::Get, 2001, false, 2000},
+                                           CapCase{"ChunkedGetPastCap", Method::Get, 2001, true, 2000},
+                                           CapCase{"BlockingPastCap", Method::Blocking, 2001, false, 2000},
+                                           CapCase{"ChunkedBlockingPastCap", Method::Blocking, 2001, true,
+                                                   2000}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 
