@@ -1,6 +1,7 @@
 // The scene operations that touch many objects at once, each with 30,000 objects against the same with
 // 3,000: growth that stays linear keeps the ratio near 10.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -31,6 +32,16 @@ void buildParent(engine::Scene& scene, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) parent.addChild("Child").addComponent<Waiter>();
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Only the operation is timed: building and tearing down the scene are not.
+template <class Operation>
+void timeOperation(benchmark::State& state, Operation operation) {
+    const auto begin = Clock::now();
+    operation();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
+}
+
 struct Fixture {
     explicit Fixture(std::size_t count) {
         engine.registerScene("Parent", [count](engine::Scene& scene) { buildParent(scene, count); });
@@ -46,12 +57,11 @@ struct Fixture {
 void BM_DestroySiblings(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         Fixture fixture(count);
-        state.ResumeTiming();
-        for (const auto& child : fixture.parent().children()) child->destroy();
-        fixture.engine.tick(kFrameSeconds);
-        state.PauseTiming();
+        timeOperation(state, [&] {
+            for (const auto& child : fixture.parent().children()) child->destroy();
+            fixture.engine.tick(kFrameSeconds);
+        });
         if (fixture.parent().childCount() != 0) state.SkipWithError("the children were not destroyed");
     }
 }
@@ -59,11 +69,8 @@ void BM_DestroySiblings(benchmark::State& state) {
 void BM_SwitchOffParent(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         Fixture fixture(count);
-        state.ResumeTiming();
-        fixture.parent().setActive(false);
-        state.PauseTiming();
+        timeOperation(state, [&] { fixture.parent().setActive(false); });
         if (fixture.engine.scheduler().size() != 0) state.SkipWithError("routines were left running");
     }
 }
@@ -71,11 +78,8 @@ void BM_SwitchOffParent(benchmark::State& state) {
 void BM_UnloadScene(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
-        state.PauseTiming();
         Fixture fixture(count);
-        state.ResumeTiming();
-        fixture.engine.loadSceneNow("Empty");
-        state.PauseTiming();
+        timeOperation(state, [&] { fixture.engine.loadSceneNow("Empty"); });
         if (fixture.engine.scheduler().size() != 0) state.SkipWithError("routines were left running");
     }
 }
@@ -85,9 +89,9 @@ constexpr std::int64_t kLarge = 30'000;
 
 }  // namespace
 
-BENCHMARK(BM_DestroySiblings)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Apply(benchratio::repeated);
-BENCHMARK(BM_SwitchOffParent)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Apply(benchratio::repeated);
-BENCHMARK(BM_UnloadScene)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->Apply(benchratio::repeated);
+BENCHMARK(BM_DestroySiblings)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(benchratio::repeated);
+BENCHMARK(BM_SwitchOffParent)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(benchratio::repeated);
+BENCHMARK(BM_UnloadScene)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(benchratio::repeated);
 
 int main(int argc, char** argv) {
     const auto check = [](const std::string& name) {
