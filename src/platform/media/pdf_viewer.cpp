@@ -40,10 +40,8 @@ void PdfViewer::loadDocumentFromUrl(const std::string& url, int pageIndex) {
     error_.clear();
     url_ = text::trim(url);
     pageIndex_ = std::max(pageIndex, 0);
-    if (auto checked = mediaAddress(url_, "loaded"); !checked)
-        return fail(checked.error());
-    if (!services().http)
-        return fail("No HTTP client to reach " + url_);
+    if (auto checked = mediaAddress(url_, "loaded"); !checked) return fail(checked.error());
+    if (!services().http) return fail("No HTTP client to reach " + url_);
     state_ = State::Loading;
     download_.emplace(downloadBytes(*services().http, url_));
 }

@@ -59,8 +59,7 @@ void VideoPlayer::play() {
         playing_ = true;
         return;
     }
-    if (check_ && checkedUrl_ == address)
-        return;
+    if (check_ && checkedUrl_ == address) return;
     beginCheck();
 }
 
@@ -112,13 +111,10 @@ void VideoPlayer::onDestroy() {
 void VideoPlayer::beginCheck() {
     stop();
     wantsPlay_ = true;
-    if (text::isBlank(url))
-        return fail("The video player has no address to play");
+    if (text::isBlank(url)) return fail("The video player has no address to play");
     const auto address = mediaAddress(url, "played");
-    if (!address)
-        return fail(address.error());
-    if (!services().http)
-        return fail("No HTTP client to reach " + std::string(address.value()));
+    if (!address) return fail(address.error());
+    if (!services().http) return fail("No HTTP client to reach " + std::string(address.value()));
     checkedUrl_ = address.value();
     check_ = services().http->get(checkedUrl_);
 }
