@@ -247,10 +247,9 @@ void LoopbackServer::sendDripping(const Reply& reply, httplib::Response& respons
     if (reply.chunked) {
         response.set_chunked_content_provider(reply.contentType, drip);
     } else {
-        response.set_content_provider(reply.body.size(), reply.contentType,
-                                      [drip](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          return drip(offset, sink);
-                                      });
+        response.set_content_provider(
+            reply.body.size(), reply.contentType,
+            [drip](std::size_t offset, std::size_t, httplib::DataSink& sink) { return drip(offset, sink); });
     }
 }
 

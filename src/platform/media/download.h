@@ -22,8 +22,9 @@ class HttpClient;
 
 namespace media {
 
-// The address of a media item as it is fetched, opened or checked: without the white space around it,
-// and refused with "Only http and https addresses can be <action>: <url>" unless it is http or https.
+// The address of a media item as it is fetched, opened or checked: a view into `url` without the white
+// space around it, refused with "Only http and https addresses can be <action>: <url>" unless it is
+// http or https.
 text::Result<std::string_view> mediaAddress(std::string_view url, std::string_view action);
 
 // The GET of a download: a refused address fails at once and sends nothing. Move-only; dropping it
@@ -75,11 +76,7 @@ class [[nodiscard]] Download {
     // The body as it came.
     std::span<const std::uint8_t> bytes() const { return fetch_.bytes(); }
     // Null unless done and not failed; the value outlives the download.
-    std::shared_ptr<T> value() const
-        requires(!std::is_void_v<T>)
-    {
-        return done() ? value_ : nullptr;
-    }
+    std::shared_ptr<T> value() const requires(!std::is_void_v<T>) { return done() ? value_ : nullptr; }
 
   private:
     // Settled lazily by the const getters, so a caller polling done() sees the decoded outcome.

@@ -35,8 +35,9 @@ class OwnedListeners {
     }
     // Listeners whose owner lives.
     std::size_t count() const {
-        return static_cast<std::size_t>(std::count_if(
-            entries_.begin(), entries_.end(), [](const std::shared_ptr<Entry>& entry) { return entry->live(); }));
+        return static_cast<std::size_t>(
+            std::count_if(entries_.begin(), entries_.end(),
+                          [](const std::shared_ptr<Entry>& entry) { return entry->live(); }));
     }
 
     // Listeners may add or remove listeners while the call runs: one added is first called by the next

@@ -60,8 +60,7 @@ void VideoPlayer::play() {
         playing_ = true;
         return;
     }
-    if (check_ && checkedUrl_ == address)
-        return;
+    if (check_ && checkedUrl_ == address) return;
     beginCheck();
 }
 
@@ -113,8 +112,7 @@ void VideoPlayer::onDestroy() {
 void VideoPlayer::beginCheck() {
     stop();
     wantsPlay_ = true;
-    if (text::isBlank(url))
-        return fail("The video player has no address to play");
+    if (text::isBlank(url)) return fail("The video player has no address to play");
     const auto address = mediaAddress(url, "played");
     if (!address)
         return fail(address.error());

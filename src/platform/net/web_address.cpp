@@ -39,7 +39,8 @@ bool isWebAddress(std::string_view url) {
 
 text::Result<void> checkWebAddress(std::string_view url, std::string_view action) {
     if (isWebAddress(url)) return {};
-    return text::failure("Only http and https addresses can be " + std::string(action) + ": " + std::string(url));
+    return text::failure("Only http and https addresses can be " + std::string(action) + ": " +
+                         std::string(url));
 }
 
 }  // namespace net

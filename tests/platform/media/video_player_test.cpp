@@ -183,8 +183,7 @@ TEST_F(VideoPlayerTest, ListenersMayRemoveThemselvesAndOthersWhileAReportRuns) {
         video.addErrorListener(*owners[i], [&, i](VideoPlayer& source, const std::string&) {
             ++calls;
             source.removeErrorListeners(*owners[i]);
-            if (i == 0)
-                source.removeErrorListeners(*owners[2]);
+            if (i == 0) source.removeErrorListeners(*owners[2]);
         });
     }
 

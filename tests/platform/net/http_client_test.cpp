@@ -467,9 +467,7 @@ class CancelTest : public HttpClientTest, public ::testing::WithParamInterface<M
 };
 
 TEST_P(CancelTest, ADroppedRequestClosesItsConnection) {
-    {
-        const net::RequestHandle dropped = startDripping();
-    }
+    { const net::RequestHandle dropped = startDripping(); }
 
     EXPECT_EQ(client.pending(), 0u);
     for (int i = 0; i < 5; ++i) {
