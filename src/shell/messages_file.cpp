@@ -1,13 +1,16 @@
 #include "shell/messages_file.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <limits>
 
 namespace shell {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kFirstIndexSize = 16;
+constexpr std::size_t kMaxTextBytes = std::numeric_limits<std::uint32_t>::max();
 
 struct LineBreak {
     std::size_t at;
@@ -31,7 +34,9 @@ class LineBreaks {
     }
 
   private:
-    std::size_t positionOf(char c, std::size_t from) const { return std::min(body_.find(c, from), body_.size()); }
+    std::size_t positionOf(char c, std::size_t from) const {
+        return std::min(body_.find(c, from), body_.size());
+    }
 
     std::string_view body_;
     std::size_t nextLf_;
@@ -49,8 +54,9 @@ void unescapeLineBreaksFrom(std::string& buffer, std::size_t start) {
     buffer.resize(write);
 }
 
-std::size_t hashOf(std::string_view key) {
-    return std::hash<std::string_view>{}(key);
+std::uint32_t hashOf(std::string_view key) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace
@@ -76,7 +82,7 @@ std::string_view Messages::textOf(const Entry& entry) const {
     return std::string_view(buffer_).substr(entry.keyStart + entry.keyLength + 1, entry.textLength);
 }
 
-std::size_t Messages::slotFor(std::string_view key, std::size_t hash) const {
+std::size_t Messages::slotFor(std::string_view key, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         const std::uint32_t held = slots_[slot];
@@ -100,43 +106,55 @@ void Messages::growIndexFor(std::size_t count) {
     }
 }
 
-// The line is copied to the end of the buffer and its escapes undone there; only its key, colon and text
-// stay.
-void Messages::addLine(std::string_view line) {
-    std::size_t keyLength = line.find(':');
-    if (keyLength == std::string_view::npos) return;
+std::optional<Messages::Entry> Messages::stage(std::string_view line) {
     const std::size_t lineStart = buffer_.size();
+    if (line.find(':') == std::string_view::npos || lineStart + line.size() > kMaxTextBytes)
+        return std::nullopt;
     buffer_.append(line);
-    if (line.find('\\') != std::string_view::npos) {
-        unescapeLineBreaksFrom(buffer_, lineStart);
-        keyLength = std::string_view(buffer_).find(':', lineStart) - lineStart;
-    }
-    const std::string_view rest = std::string_view(buffer_).substr(lineStart + keyLength + 1);
+    if (line.find('\\') != std::string_view::npos) unescapeLineBreaksFrom(buffer_, lineStart);
+    const std::string_view unescaped = std::string_view(buffer_).substr(lineStart);
+    const std::size_t keyLength = unescaped.find(':');
+    const std::string_view rest = unescaped.substr(keyLength + 1);
     const std::size_t textLength = std::min(rest.find(':'), rest.size());
-
-    growIndexFor(entries_.size() + 1);
-    const std::string_view key = std::string_view(buffer_).substr(lineStart, keyLength);
-    const std::size_t hash = hashOf(key);
-    const std::size_t slot = slotFor(key, hash);
-    if (slots_[slot] != 0) {
-        buffer_.resize(lineStart);
-        return;
-    }
+    const std::uint32_t hash = hashOf(unescaped.substr(0, keyLength));
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     buffer_.resize(lineStart + keyLength + 1 + textLength);
-    entries_.push_back({hash, lineStart, keyLength, textLength});
-    slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+    return Entry{static_cast<std::uint32_t>(lineStart), hash, static_cast<std::uint32_t>(keyLength),
+                 static_cast<std::uint32_t>(textLength)};
 }
 
+void Messages::commit(const Entry& entry) {
+    std::uint32_t& slot = slots_[slotFor(keyOf(entry), entry.hash)];
+    if (slot != 0) return;
+    entries_.push_back(entry);
+    slot = static_cast<std::uint32_t>(entries_.size());
+}
+
+// Lines are staged a batch at a time and then committed in file order, so that the index slots of a batch
+// are fetched from memory while the next lines are read instead of one after another. The index has room
+// for a whole batch before its lines are staged, so a prefetched slot stays the one that is probed.
 void parseMessages(std::string_view body, Messages& into) {
+    constexpr std::size_t kBatch = 16;
     if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
     into.buffer_.reserve(into.buffer_.size() + body.size());
+    std::array<Messages::Entry, kBatch> staged;
+    std::size_t stagedCount = 0;
+    const auto commitStaged = [&] {
+        for (std::size_t i = 0; i < stagedCount; ++i) into.commit(staged[i]);
+        stagedCount = 0;
+    };
     LineBreaks breaks(body);
-    std::size_t start = 0;
-    while (start < body.size()) {
+    into.growIndexFor(into.size() + kBatch);
+    for (std::size_t start = 0; start < body.size();) {
         const LineBreak lineBreak = breaks.after(start);
-        into.addLine(body.substr(start, lineBreak.at - start));
+        if (auto entry = into.stage(body.substr(start, lineBreak.at - start))) staged[stagedCount++] = *entry;
         start = lineBreak.at + lineBreak.length;
+        if (stagedCount == kBatch) {
+            commitStaged();
+            into.growIndexFor(into.size() + kBatch);
+        }
     }
+    commitStaged();
 }
 
 }  // namespace shell

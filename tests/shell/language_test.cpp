@@ -88,8 +88,8 @@ TEST_F(ShellTest, TheFilesEdgeCasesReachTheLoginTexts) {
     EXPECT_EQ(app().text("Canvas/Background/Login/LoadingPanel/loadingText"), "Rellena\nlos campos");
 }
 
-// Every key of the file on the first lines, filler keys up to the last line, and "errorFieldLogin" there, each
-// line ended by CR alone.
+// Every key of the file on the first lines, filler keys up to the last line, and "errorFieldLogin" there,
+// each line ended by CR alone.
 std::string crOnlyFileOfLines(std::size_t lineCount) {
     std::string file;
     std::istringstream keyLines(messagesFile("es"));

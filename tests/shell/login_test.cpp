@@ -31,12 +31,11 @@ class LoginTest : public ShellTest {
 };
 
 TEST_F(LoginTest, BlankFieldsAreRefusedWithoutSending) {
-    for (const auto& [email, password] :
-         {std::pair{"", "secret"},
-          {"ana@example.org", "   "},
-          {" \t", "x"},
-          {"\u00A0\u00A0", "secret"},
-          {"ana@example.org", "\u00A0\u3000\u2028"}}) {
+    for (const auto& [email, password] : {std::pair{"", "secret"},
+                                          {"ana@example.org", "   "},
+                                          {" \t", "x"},
+                                          {"\u00A0\u00A0", "secret"},
+                                          {"ana@example.org", "\u00A0\u3000\u2028"}}) {
         logIn(email, password);
         EXPECT_TRUE(inMessageState()) << email;
         EXPECT_EQ(label(), "es errorFieldLogin");

@@ -69,6 +69,7 @@ TEST(MessagesTableTest, EveryKeyOfALargeFileIsFoundWhateverItsLineEnds) {
             expected.emplace_back("key" + std::to_string(i), "text " + std::to_string(i));
             body += expected.back().first + ":" + expected.back().second + lineEnd;
         }
+        body += "key0:otro" + lineEnd + "key4999:otro";
         Messages messages;
         parseMessages(body, messages);
         expectHolds(messages, expected);
