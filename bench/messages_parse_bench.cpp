@@ -1,42 +1,48 @@
-// Parsing a large messages file into a fresh map, against only reading the same text's lines with
-// std::getline: what the parser adds on top of splitting lines and copying them.
+// Parsing a large messages file into a fresh dictionary, against only reading the same text's lines with
+// std::getline and copying each: what the parser adds on top of splitting lines and copying them. Four
+// sizes and line-end forms, each with its own ratio.
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ratio.h"
+#include "shell/message_keys.h"
 #include "shell/messages_file.h"
 
 namespace {
 
-constexpr std::size_t kLines = 10'000;
-
-// About 40 bytes a line; every fourth text holds an escaped line break.
-std::string messagesText() {
+// The app's real keys, cycled with a numeric suffix so that every line has a key of its own; about 55 bytes
+// a line, every fourth text holding an escaped line break.
+std::string messagesText(std::size_t lines, char lineEnd) {
     std::string text;
-    text.reserve(kLines * 44);
-    for (std::size_t i = 0; i < kLines; ++i) {
-        const std::string key = "key" + std::to_string(i);
-        text += key;
+    text.reserve(lines * 60);
+    for (std::size_t i = 0; i < lines; ++i) {
+        text += shell::kMessageKeys[i % shell::kMessageKeys.size()];
+        text += std::to_string(i / shell::kMessageKeys.size());
         text += i % 4 == 0 ? ":Some text with\\nan escape in it" : ":Some plain text of one message";
-        text += '\n';
+        text += lineEnd;
     }
     return text;
 }
 
-const std::string& sharedText() {
-    static const std::string text = messagesText();
-    return text;
+const std::string& sharedText(std::size_t lines, char lineEnd) {
+    static std::map<std::pair<std::size_t, char>, std::string> texts;
+    auto [found, added] = texts.try_emplace({lines, lineEnd});
+    if (added) found->second = messagesText(lines, lineEnd);
+    return found->second;
 }
 
-void BM_ParseMessages(benchmark::State& state) {
-    const std::string& text = sharedText();
+void BM_ParseMessages(benchmark::State& state, std::size_t lines, char lineEnd) {
+    const std::string& text = sharedText(lines, lineEnd);
     {
         shell::Messages check;
         shell::parseMessages(text, check);
-        if (check.size() != kLines) {
+        if (check.size() != lines) {
             state.SkipWithError("the parser did not keep every line");
             return;
         }
@@ -49,12 +55,12 @@ void BM_ParseMessages(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-void BM_GetlineLines(benchmark::State& state) {
-    const std::string& text = sharedText();
+void BM_GetlineLines(benchmark::State& state, std::size_t lines, char lineEnd) {
+    const std::string& text = sharedText(lines, lineEnd);
     for (auto _ : state) {
         std::istringstream in(text);
         std::string line;
-        while (std::getline(in, line)) {
+        while (std::getline(in, line, lineEnd)) {
             std::string copy = line;
             benchmark::DoNotOptimize(copy.data());
         }
@@ -62,16 +68,52 @@ void BM_GetlineLines(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
+struct TextForm {
+    const char* name;
+    std::size_t lines;
+    char lineEnd;
+};
+
+constexpr TextForm kForms[] = {
+    {"lf_10000", 10'000, '\n'},
+    {"lf_100000", 100'000, '\n'},
+    {"cr_10000", 10'000, '\r'},
+    {"cr_100000", 100'000, '\r'},
+};
+
+std::vector<benchratio::RatioCheck> registerForms() {
+    std::vector<benchratio::RatioCheck> checks;
+    for (const TextForm& form : kForms) {
+        const std::string parse = std::string("BM_ParseMessages/") + form.name;
+        const std::string getline = std::string("BM_GetlineLines/") + form.name;
+        benchmark::RegisterBenchmark(parse.c_str(), BM_ParseMessages, form.lines, form.lineEnd)
+            ->Apply(benchratio::repeated);
+        benchmark::RegisterBenchmark(getline.c_str(), BM_GetlineLines, form.lines, form.lineEnd)
+            ->Apply(benchratio::repeated);
+        checks.push_back({.name = std::string("messages_parse_") + form.name,
+                          .caseBenchmark = parse,
+                          .baselineBenchmark = getline,
+                          .limit = 2.0,
+                          .compare = benchratio::Compare::TimeRatio});
+    }
+    return checks;
+}
+
 }  // namespace
 
-BENCHMARK(BM_ParseMessages)->Apply(benchratio::repeated);
-BENCHMARK(BM_GetlineLines)->Apply(benchratio::repeated);
-
+// As benchratio::runWithRatio, with one ratio line for each form of the text.
 int main(int argc, char** argv) {
-    return benchratio::runWithRatio(argc, argv,
-                                    {.name = "messages_parse",
-                                     .caseBenchmark = "BM_ParseMessages",
-                                     .baselineBenchmark = "BM_GetlineLines",
-                                     .limit = 3.0,
-                                     .compare = benchratio::Compare::TimeRatio});
+    const std::vector<benchratio::RatioCheck> checks = registerForms();
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args{argv[0], interleave};
+    args.insert(args.end(), argv + 1, argv + argc);
+    args.push_back(nullptr);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    benchratio::MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const benchratio::RatioCheck& check : checks) benchratio::printRatio(reporter, check);
+    return reporter.anyError() ? 1 : 0;
 }

@@ -12,7 +12,7 @@ void Login::loginUser() {
     const std::string password = PasswordInput->text();
     const LoadingPanelParts panel = LoadingPanelParts::find(*LoadingPanel);
     panel.setLabel(Main::valorOVacio("textLoading"));
-    if (text::trim(email).empty() || text::trim(password).empty()) {
+    if (text::isBlank(email) || text::isBlank(password)) {
         panel.showMessage(Main::valorOVacio("errorFieldLogin"));
         return;
     }

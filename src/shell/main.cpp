@@ -56,9 +56,9 @@ void Main::initialise(const ShellSettings& settings) {
 }
 
 std::optional<std::string> Main::obtenerValor(const std::string& llave) {
-    const auto found = mensajes.find(llave);
-    if (found == mensajes.end()) return std::nullopt;
-    return found->second;
+    const auto text = mensajes.lookup(llave);
+    if (!text) return std::nullopt;
+    return std::string(*text);
 }
 
 void Main::awake() {
@@ -124,8 +124,8 @@ void Main::agregarIdiomas(int index) {
 void Main::traducirElementos(const std::vector<std::string>& llaves,
                              const std::vector<ui::Text*>& elementos) {
     for (std::size_t i = 0; i < llaves.size() && i < elementos.size(); ++i) {
-        const auto found = mensajes.find(llaves[i]);
-        if (found != mensajes.end() && elementos[i]) elementos[i]->setText(found->second);
+        const auto text = mensajes.lookup(llaves[i]);
+        if (text && elementos[i]) elementos[i]->setText(std::string(*text));
     }
 }
 

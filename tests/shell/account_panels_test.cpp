@@ -177,7 +177,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReminderCase{"sent", {.body = "\n success \n"}, "es enviarCorreoPasswordConfirmacion"},
         ReminderCase{"server_message", {.body = " Usuario desconocido\n"}, "Usuario desconocido"},
+        ReminderCase{"sent_within_unicode_blanks",
+                     {.body = "\u00A0success\u3000"},
+                     "es enviarCorreoPasswordConfirmacion"},
         ReminderCase{"empty", {.body = "  "}, "Error del servidor"},
+        ReminderCase{"unicode_blanks_only", {.body = "\u00A0\u202F"}, "Error del servidor"},
         ReminderCase{"not_found", {.status = 404}, "The requested URL returned error: 404"},
         ReminderCase{"protocol_error", {.status = 500}, "The requested URL returned error: 500"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -26,7 +26,7 @@ TEST_F(ShellTest, StartChoosesSpanishAndTranslatesTheLoginPanel) {
     EXPECT_EQ(options(app()), (std::vector<std::string>{"Spanish es", "English es", "Catalan es"}));
     EXPECT_EQ(app().text(std::string(kLanguageDropdown) + "/Label"), "Spanish es");
     EXPECT_EQ(Main::obtenerValor("buttonLogin"), "es buttonLogin");
-    EXPECT_EQ(Main::obtenerValor("labelAnimacion"), std::nullopt);
+    EXPECT_EQ(Main::obtenerValor("labelAnimacio"), std::nullopt);
 }
 
 TEST_F(ShellTest, PickingALanguageFetchesItOnceAndKeepsTheChoice) {
@@ -84,6 +84,32 @@ TEST_F(ShellTest, TheFilesEdgeCasesReachTheLoginTexts) {
     EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/ButtonLogin/Text"), "Entrar");
     EXPECT_EQ(Main::obtenerValor("errorFieldLogin"), "Rellena\nlos campos");
     EXPECT_EQ(options(app()), (std::vector<std::string>{"Español"}));
+    app().tap("Canvas/Background/Login/Inputs/ButtonLogin");
+    EXPECT_EQ(app().text("Canvas/Background/Login/LoadingPanel/loadingText"), "Rellena\nlos campos");
+}
+
+// Every key of the file on the first lines, filler keys up to the last line, and "errorFieldLogin" there,
+// each line ended by CR alone.
+std::string crOnlyFileOfLines(std::size_t lineCount) {
+    std::string file;
+    std::istringstream keyLines(messagesFile("es"));
+    std::size_t lines = 0;
+    for (std::string line; std::getline(keyLines, line);) {
+        if (line.starts_with("errorFieldLogin:")) continue;
+        file += line + "\r";
+        ++lines;
+    }
+    for (; lines + 1 < lineCount; ++lines) file += "relleno" + std::to_string(lines) + ":texto\r";
+    return file + "errorFieldLogin:Rellena\\nlos campos\r";
+}
+
+TEST_F(ShellTest, AHundredThousandLinesEndedByCrAloneTranslateTheLoginPanel) {
+    server_.reply("/uploads/idiomas/es.txt", {.body = crOnlyFileOfLines(100'000)});
+    openLogin();
+    EXPECT_EQ(app().text("Canvas/Background/Login/TitleApplication"), "es tituloAplicacion");
+    EXPECT_EQ(app().text("Canvas/Background/Login/Inputs/ButtonLogin/Text"), "es buttonLogin");
+    EXPECT_EQ(options(app()), (std::vector<std::string>{"Spanish es", "English es", "Catalan es"}));
+    EXPECT_EQ(Main::obtenerValor("relleno99998"), "texto");
     app().tap("Canvas/Background/Login/Inputs/ButtonLogin");
     EXPECT_EQ(app().text("Canvas/Background/Login/LoadingPanel/loadingText"), "Rellena\nlos campos");
 }

@@ -31,8 +31,11 @@ class LoginTest : public ShellTest {
 };
 
 TEST_F(LoginTest, BlankFieldsAreRefusedWithoutSending) {
-    for (const auto& [email, password] :
-         {std::pair{"", "secret"}, {"ana@example.org", "   "}, {" \t", "x"}}) {
+    for (const auto& [email, password] : {std::pair{"", "secret"},
+                                          {"ana@example.org", "   "},
+                                          {" \t", "x"},
+                                          {"\u00A0\u00A0", "secret"},
+                                          {"ana@example.org", "\u00A0\u3000\u2028"}}) {
         logIn(email, password);
         EXPECT_TRUE(inMessageState()) << email;
         EXPECT_EQ(label(), "es errorFieldLogin");
@@ -87,8 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"success", {.body = "login_correcto"}, true, ""},
         ReplyCase{"success_with_items", {.body = "login_correcto|Ana|admin"}, true, ""},
         ReplyCase{"success_with_blanks_around", {.body = " \r\n login_correcto\n\n"}, true, ""},
+        ReplyCase{"success_before_a_no_break_space", {.body = "login_correcto\u00A0"}, true, ""},
+        ReplyCase{"success_within_unicode_blanks", {.body = "\u3000login_correcto\u2028\u205F"}, true, ""},
         ReplyCase{"blank_before_bar", {.body = "login_correcto |x"}, false, "\nlogin_correcto \nx"},
+        ReplyCase{"no_break_space_before_bar",
+                  {.body = "login_correcto\u00A0|x"},
+                  false,
+                  "\nlogin_correcto\u00A0\nx"},
         ReplyCase{"empty", {.body = " \n "}, false, "Error del servidor"},
+        ReplyCase{"unicode_blanks_only", {.body = "\u00A0\u2003\u0085"}, false, "Error del servidor"},
         ReplyCase{"messages",
                   {.body = "Usuario incorrecto|Prueba otra vez"},
                   false,

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "shell/main.h"
+#include "shell/message_keys.h"
 #include "shell/navigaton.h"
 #include "shell/scene.h"
 #include "support/app_harness.h"
@@ -12,16 +15,18 @@
 
 namespace shell::testing {
 
-// The login screen's and panels' keys in one messages file, in the given language's words.
+// Every key that the app looks up, in one messages file in the given language's words: "es buttonLogin",
+// and for the three options "Spanish es", "English es" and "Catalan es".
 inline std::string messagesFile(const std::string& tag) {
+    const std::map<std::string_view, std::string> optionWords = {
+        {"spanishOption", "Spanish"}, {"englishOption", "English"}, {"catalanOption", "Catalan"}};
     std::string file;
-    for (const char* key : {"tituloAplicacion", "tituloIniciarSesion", "inputfieldEmail", "inputfieldPassword",
-                            "buttonLogin", "registerText", "forgetPasswordText", "textLoading", "errorFieldLogin",
-                            "tituloRegistro", "inputfieldName", "inputfieldLastname",
-                            "inputfieldPasswordConfirmation", "buttonRegister", "tituloRecordarPassword",
-                            "botonRecordarPassword", "enviarCorreoPassword", "enviarCorreoPasswordConfirmacion"})
-        file += std::string(key) + ":" + tag + " " + key + "\n";
-    file += "spanishOption:Spanish " + tag + "\nenglishOption:English " + tag + "\ncatalanOption:Catalan " + tag + "\n";
+    for (const std::string_view key : kMessageKeys) {
+        const auto option = optionWords.find(key);
+        const std::string text =
+            option == optionWords.end() ? tag + " " + std::string(key) : option->second + " " + tag;
+        file += std::string(key) + ":" + text + "\n";
+    }
     return file;
 }
 

@@ -3,36 +3,11 @@
 #include <set>
 #include <sstream>
 
+#include "shell/message_keys.h"
 #include "standin_fixture.h"
 
 namespace standin::testing {
 namespace {
-
-// Every key that the app looks up in a messages file.
-const std::set<std::string> kMessageKeys = {"tituloAplicacion",
-                                            "tituloIniciarSesion",
-                                            "inputfieldEmail",
-                                            "inputfieldPassword",
-                                            "buttonLogin",
-                                            "registerText",
-                                            "forgetPasswordText",
-                                            "spanishOption",
-                                            "englishOption",
-                                            "catalanOption",
-                                            "textLoading",
-                                            "errorFieldLogin",
-                                            "tituloRegistro",
-                                            "inputfieldName",
-                                            "inputfieldLastname",
-                                            "inputfieldPasswordConfirmation",
-                                            "buttonRegister",
-                                            "tituloRecordarPassword",
-                                            "botonRecordarPassword",
-                                            "enviarCorreoPassword",
-                                            "enviarCorreoPasswordConfirmacion",
-                                            "errorDownload",
-                                            "labelSeleccionar",
-                                            "labelAnimacion"};
 
 using FilesTest = StandinTest;
 
@@ -54,8 +29,10 @@ TEST_F(FilesTest, MessagesFilesHoldEveryKeyOnceInEachLanguage) {
             EXPECT_GT(line.size(), colon + 1) << lang << ": empty text: " << line;
             keys.insert(line.substr(0, colon));
         }
-        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), kMessageKeys) << lang;
-        EXPECT_EQ(keys.size(), kMessageKeys.size()) << lang << ": a key occurs twice";
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()),
+                  std::set<std::string>(shell::kMessageKeys.begin(), shell::kMessageKeys.end()))
+            << lang;
+        EXPECT_EQ(keys.size(), shell::kMessageKeys.size()) << lang << ": a key occurs twice";
     }
 }
 

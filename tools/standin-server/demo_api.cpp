@@ -3,12 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "password_hash.h"
+#include "platform/text/strings.h"
 #include "poi_form.h"
 
 namespace standin {
@@ -33,9 +33,7 @@ Language language(const Form& form) {
     return std::find(kLanguages.begin(), kLanguages.end(), lang) != kLanguages.end() ? lang : "es";
 }
 
-bool isBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
+using text::isBlank;
 
 bool looksLikeEmail(const std::string& email) {
     if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) {

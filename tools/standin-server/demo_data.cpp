@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "password_hash.h"
+#include "shell/message_keys.h"
 #include "static_files.h"
 
 namespace standin {
@@ -284,7 +285,7 @@ void checkMessagesFile(const fs::path& file) {
     if (content.find('\r') != std::string::npos) {
         fail(where, "line ends must be LF only");
     }
-    std::set<std::string> keys;
+    std::set<std::string, std::less<>> keys;
     std::istringstream lines(content);
     std::string line;
     for (int number = 1; std::getline(lines, line); ++number) {
@@ -300,12 +301,12 @@ void checkMessagesFile(const fs::path& file) {
             fail(lineWhere, "the key \"" + line.substr(0, colon) + "\" occurs twice");
         }
     }
-    for (const std::string& key : kMessageKeys) {
+    for (const std::string_view key : shell::kMessageKeys) {
         if (!keys.contains(key)) {
-            fail(where, "the key \"" + key + "\" is missing");
+            fail(where, "the key \"" + std::string(key) + "\" is missing");
         }
     }
-    if (keys.size() != kMessageKeys.size()) {
+    if (keys.size() != shell::kMessageKeys.size()) {
         fail(where, "holds a key that the app does not look up");
     }
 }

@@ -82,32 +82,6 @@ inline const std::vector<std::string> kReplyKeys = {
     "passwordsDiffer", "emailTaken",         "reminderUnknown",   "poiNameRequired", "poiCreatorRequired",
     "poiNameTaken",    "poiPositionInvalid", "poiContentsInvalid"};
 
-// Keys that the app looks up in a messages file; each of idiomas/<language>.txt holds all of them.
-inline const std::vector<std::string> kMessageKeys = {"tituloAplicacion",
-                                                      "tituloIniciarSesion",
-                                                      "inputfieldEmail",
-                                                      "inputfieldPassword",
-                                                      "buttonLogin",
-                                                      "registerText",
-                                                      "forgetPasswordText",
-                                                      "spanishOption",
-                                                      "englishOption",
-                                                      "catalanOption",
-                                                      "textLoading",
-                                                      "errorFieldLogin",
-                                                      "tituloRegistro",
-                                                      "inputfieldName",
-                                                      "inputfieldLastname",
-                                                      "inputfieldPasswordConfirmation",
-                                                      "buttonRegister",
-                                                      "tituloRecordarPassword",
-                                                      "botonRecordarPassword",
-                                                      "enviarCorreoPassword",
-                                                      "enviarCorreoPasswordConfirmacion",
-                                                      "errorDownload",
-                                                      "labelSeleccionar",
-                                                      "labelAnimacion"};
-
 bool isContentType(const std::string& word);
 
 // True when `text` is a finite number in the invariant form: "." as decimal separator, an optional "-" and
