@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/services/services.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
@@ -24,6 +23,7 @@
 #include "platform/net/form.h"
 #include "platform/net/http_client.h"
 #include "platform/net/request.h"
+#include "platform/services/services.h"
 #include "ratio.h"
 #include "support/loopback_server.h"
 

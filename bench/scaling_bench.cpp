@@ -89,9 +89,24 @@ constexpr std::int64_t kLarge = 30'000;
 
 }  // namespace
 
-BENCHMARK(BM_DestroySiblings)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(benchratio::repeated);
-BENCHMARK(BM_SwitchOffParent)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(benchratio::repeated);
-BENCHMARK(BM_UnloadScene)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond)->UseManualTime()->Apply(benchratio::repeated);
+BENCHMARK(BM_DestroySiblings)
+    ->Arg(kSmall)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Apply(benchratio::repeated);
+BENCHMARK(BM_SwitchOffParent)
+    ->Arg(kSmall)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Apply(benchratio::repeated);
+BENCHMARK(BM_UnloadScene)
+    ->Arg(kSmall)
+    ->Arg(kLarge)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Apply(benchratio::repeated);
 
 int main(int argc, char** argv) {
     const auto check = [](const std::string& name) {

@@ -82,9 +82,10 @@ void ContentPlayer::agregarContenidosDropdown(const std::vector<std::string>* co
 }
 
 engine::Routine ContentPlayer::consultarDescripcionContenidos(
-    std::string tipoContenido, std::string nombrePunto, std::shared_ptr<std::vector<std::string>> tipoContenidos,
-    const std::vector<std::string>* contenidos) {
-    return query_.run(std::move(tipoContenido), std::move(nombrePunto), std::move(tipoContenidos), contenidos);
+    std::string tipoContenido, std::string nombrePunto,
+    std::shared_ptr<std::vector<std::string>> tipoContenidos, const std::vector<std::string>* contenidos) {
+    return query_.run(std::move(tipoContenido), std::move(nombrePunto), std::move(tipoContenidos),
+                      contenidos);
 }
 
 engine::Routine ContentPlayer::reproducirContenidos(std::string tipoContenido,

@@ -45,7 +45,8 @@ engine::Routine DescriptionQuery::run(std::string tipoContenido, std::string nom
 
 void DescriptionQuery::fillDropdown(const std::string& tipoContenido, const std::string& reply,
                                     std::shared_ptr<std::vector<std::string>> tipoContenidos,
-                                    const std::vector<std::string>* contenidos, const std::string& nombrePunto) {
+                                    const std::vector<std::string>* contenidos,
+                                    const std::string& nombrePunto) {
     auto& log = player_.engine().log();
     descripciones.push_back(player_.host().dropdownHeaderPrefix + tipoContenido);
     for (const std::string_view part : text::splitViews(reply, '|')) {

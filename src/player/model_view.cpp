@@ -25,7 +25,8 @@ std::string modelIdentifier(const std::string& url) {
 std::string modelFileName(const std::string& poiName, const std::string& url) {
     const std::string name = poiName + "-" + lastPiece(url, '/');
     const std::string_view trimmed = text::trimmedView(name);
-    const std::size_t end = trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - name.data()) + trimmed.size();
+    const std::size_t end =
+        trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - name.data()) + trimmed.size();
     return files::plainFileName(name.substr(0, end));
 }
 
@@ -47,7 +48,8 @@ void ModelView::find() {
     rotarZ = player_.require<ui::Slider>(options, {2, 2}, "ModelOptions");
 }
 
-void ModelView::show(const std::string& item, const std::string& poiName, std::span<const std::uint8_t> bytes) {
+void ModelView::show(const std::string& item, const std::string& poiName,
+                     std::span<const std::uint8_t> bytes) {
     if (item.find(ContentPlayer::settings.modelServiceDomain) == std::string::npos) {
         save(item, poiName, bytes);
         return;
@@ -57,7 +59,8 @@ void ModelView::show(const std::string& item, const std::string& poiName, std::s
     wireModelBar();
 }
 
-void ModelView::save(const std::string& item, const std::string& poiName, std::span<const std::uint8_t> bytes) {
+void ModelView::save(const std::string& item, const std::string& poiName,
+                     std::span<const std::uint8_t> bytes) {
     const auto& folder = services::of(player_).privateDataFolder();
     const auto path = folder / modelFileName(poiName, item);
     text::Result<void> saved = files::ensureFolder(folder);
@@ -93,7 +96,8 @@ void ModelView::showSliders(const std::string& opcion) {
 }
 
 engine::Routine ModelView::requestAccount() {
-    const shell::api::Command command = shell::api::modelServiceAccount(ContentPlayer::settings.modelServiceAccount);
+    const shell::api::Command command =
+        shell::api::modelServiceAccount(ContentPlayer::settings.modelServiceAccount);
     auto request = services::of(player_).http().post(command.url(), command.form);
     co_await request;
     if (request->failed()) {

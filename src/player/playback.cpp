@@ -136,7 +136,8 @@ void Playback::playWeb(const std::string& item) {
         openPdf(item);
         return;
     }
-    if (auto opened = services::of(player_).browser().open(item); !opened) player_.loading().reportFailure(opened.error());
+    if (auto opened = services::of(player_).browser().open(item); !opened)
+        player_.loading().reportFailure(opened.error());
 }
 
 void Playback::playText(const std::string& item) {
@@ -153,7 +154,8 @@ void Playback::openPdf(const std::string& item) {
     player_.pdfViewerObj->setActive(true);
     media::PdfViewer& viewer = *player_.pdfViewer;
     viewer.onError.removeListenersOf(player_);
-    viewer.onError.addListener(player_, [this](const std::string& error) { player_.loading().reportFailure(error); });
+    viewer.onError.addListener(player_,
+                               [this](const std::string& error) { player_.loading().reportFailure(error); });
     viewer.loadDocumentFromUrl(item, 0);
 }
 
@@ -213,9 +215,10 @@ void Playback::startVideo(media::VideoSitePlayer* video, engine::Object* pausa, 
     } else if (player_.host().plainVideoOnPlay) {
         // Registered again at every play: ErrorVideo removes the listeners when it reports.
         video->videoPlayer->removeErrorListeners(player_);
-        video->videoPlayer->addErrorListener(player_, [this](media::VideoPlayer& source, const std::string& message) {
-            player_.ErrorVideo(source, message);
-        });
+        video->videoPlayer->addErrorListener(player_,
+                                             [this](media::VideoPlayer& source, const std::string& message) {
+                                                 player_.ErrorVideo(source, message);
+                                             });
         player_.DownloadVideo(url, video->videoPlayer);
     } else {
         video->videoPlayer->play();

@@ -27,7 +27,8 @@ void PlayerBar::open(std::function<void()> play, std::function<void()> pause, st
     player_.LoadingPanel->setActive(false);
     player_.MenuOptions->setActive(false);
     player_.PlayOptions->setActive(true);
-    for (ui::Button* button : {botonPlay, botonPause, botonStop, botonClose}) button->onClick.removeAllListeners();
+    for (ui::Button* button : {botonPlay, botonPause, botonStop, botonClose})
+        button->onClick.removeAllListeners();
     showBar(botonInicio, botonPausa, botonParar, true, false, false);
     botonPlay->onClick.addListener(player_, std::move(play));
     botonPause->onClick.addListener(player_, std::move(pause));
@@ -45,7 +46,8 @@ void PlayerBar::prepareAudio() {
 void PlayerBar::prepareVideo(bool youtube, const std::string& url) {
     ContentPlayer& p = player_;
     media::VideoSitePlayer* video = p.playback().youtubePlayer;
-    open([this, &p, video, youtube, url] { p.iniciarVideo(video, botonPausa, botonInicio, botonParar, youtube, url); },
+    open([this, &p, video, youtube,
+          url] { p.iniciarVideo(video, botonPausa, botonInicio, botonParar, youtube, url); },
          [this, &p, video, youtube] { p.pausarVideo(video, botonPausa, botonInicio, botonParar, youtube); },
          [this, &p, video, youtube] { p.pararVideo(video, botonPausa, botonInicio, botonParar, youtube); });
 }

@@ -25,8 +25,8 @@ void AnimationsManager::update() {
         engine::Quat::slerp(augmentation->worldRotation(), object().worldRotation(), t);
     augmentation->transform().localRotation = parentRotation.inverse() * rotation;
 
-    auto* rectangle = require<ui::RectTransform>(augmentation, {0},
-                                                 "el rectángulo del primer hijo de \"" + augmentation->name() + "\"");
+    auto* rectangle = require<ui::RectTransform>(
+        augmentation, {0}, "el rectángulo del primer hijo de \"" + augmentation->name() + "\"");
     if (rectangle) {
         rectangle->width = 200;
         rectangle->height = 200;

@@ -29,7 +29,8 @@ void CloudObserverEventHandler::OnTrackingFound() {
 void CloudObserverEventHandler::OnTrackingLost() {
     engine().log().info("<color=blue>OnTrackingLost()</color>");
     if (!mIsAugmentationVisible || !mAnimationsManager) return;
-    engine::Object* augmentation = requireObject(&object(), {0}, "la aumentación de \"" + object().name() + "\"");
+    engine::Object* augmentation =
+        requireObject(&object(), {0}, "la aumentación de \"" + object().name() + "\"");
     if (!augmentation) return;
     mAnimationsManager->PlayAnimationTo2D(augmentation);
 }

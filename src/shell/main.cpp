@@ -83,7 +83,8 @@ void Main::getSelectedLanguage() {
 
 void Main::ObtenerMensajes(const std::string& idioma) {
     auto& log = engine().log();
-    const auto request = services::of(*this).http().getBlocking(dominioArchivos + "/idiomas/" + idioma + ".txt");
+    const auto request =
+        services::of(*this).http().getBlocking(dominioArchivos + "/idiomas/" + idioma + ".txt");
     if (request->failed()) {
         log.info(request->error());
         return;

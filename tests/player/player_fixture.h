@@ -95,8 +95,7 @@ class PlayerTest : public ::testing::Test {
     std::vector<std::size_t> shownMenuButtons() {
         std::vector<std::size_t> shown;
         for (std::size_t i = 0; i < 8; ++i)
-            if (menuButton(i).activeSelf())
-                shown.push_back(i);
+            if (menuButton(i).activeSelf()) shown.push_back(i);
         return shown;
     }
     // Taps a type button and waits for the description reply.

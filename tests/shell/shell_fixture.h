@@ -36,7 +36,7 @@ inline const char* const kLanguageDropdown = "Canvas/Background/Login/Inputs/Lan
 
 // The app on a loopback server that publishes a messages file for each language.
 class ShellTest : public ::testing::Test {
-protected:
+  protected:
     ShellTest() {
         for (const char* code : {"es", "en", "cat"})
             server_.reply(std::string("/uploads/idiomas/") + code + ".txt", {.body = messagesFile(code)});

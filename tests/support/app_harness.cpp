@@ -2,11 +2,11 @@
 
 #include "app/screen_commands.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/net/http_client.h"
 
@@ -36,7 +36,8 @@ AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::App
     if (adjust) adjust(settings_);
     engine_ = app::createEngine(settings_);
     engine_->log().addSink(log_);
-    driver_ = std::make_unique<app::Driver>(*engine_, output_, app::DriverOptions{.fixedFrameTime = kFrameTime});
+    driver_ =
+        std::make_unique<app::Driver>(*engine_, output_, app::DriverOptions{.fixedFrameTime = kFrameTime});
     app::addScreenCommands(*driver_);
 }
 
@@ -52,7 +53,9 @@ void AppHarness::load(const std::string& sceneName) {
     if (!engine_->loadSceneNow(sceneName)) throw std::runtime_error("no scene " + sceneName);
 }
 
-void AppHarness::frame(double dt) { engine_->tick(dt); }
+void AppHarness::frame(double dt) {
+    engine_->tick(dt);
+}
 
 void AppHarness::frames(int count, double dt) {
     for (int i = 0; i < count; ++i) engine_->tick(dt);
@@ -70,12 +73,20 @@ bool AppHarness::runUntilIdle(int maxFrames) {
     return false;
 }
 
-engine::Object& AppHarness::object(const std::string& path) { return driver_->resolve(path); }
+engine::Object& AppHarness::object(const std::string& path) {
+    return driver_->resolve(path);
+}
 
-void AppHarness::tap(const std::string& path) { driver_->tap(path); }
+void AppHarness::tap(const std::string& path) {
+    driver_->tap(path);
+}
 
-void AppHarness::type(const std::string& path, const std::string& text) { driver_->type(path, text); }
+void AppHarness::type(const std::string& path, const std::string& text) {
+    driver_->type(path, text);
+}
 
-void AppHarness::pick(const std::string& path, int index) { driver_->pick(path, index); }
+void AppHarness::pick(const std::string& path, int index) {
+    driver_->pick(path, index);
+}
 
 }  // namespace testsupport

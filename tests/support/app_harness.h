@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "app/driver.h"
-#include "platform/services/services.h"
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 #include "platform/ui/widgets.h"
 #include "support/loopback_server.h"
 
@@ -17,14 +17,14 @@ namespace testsupport {
 
 // A folder of its own under the system's temporary folder, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -32,7 +32,7 @@ private:
 // the log kept in memory. Paths and the tap, type and pick operations go through a Driver; unlike the
 // Driver's commands they run no frame.
 class AppHarness {
-public:
+  public:
     static constexpr double kFrameTime = 1.0 / 30.0;
 
     // `adjust` may change the settings before the engine is made.
@@ -68,7 +68,7 @@ public:
     void type(const std::string& path, const std::string& text);
     void pick(const std::string& path, int index);
 
-private:
+  private:
     TempFolder data_;
     app::AppSettings settings_;
     std::unique_ptr<engine::Engine> engine_;

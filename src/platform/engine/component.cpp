@@ -16,7 +16,6 @@ Engine& Component::engine() const {
     return scene().engine();
 }
 
-
 bool Component::activeAndEnabled() const {
     return enabled_ && !destroyed_ && object_->activeInHierarchy();
 }

@@ -61,7 +61,8 @@ class Component {
     template <class T>
     T* requireInScene(std::string_view what);
     // The object itself, for pieces that are shown and hidden.
-    Object* requireObject(Object* parent, std::initializer_list<std::size_t> positions, std::string_view what);
+    Object* requireObject(Object* parent, std::initializer_list<std::size_t> positions,
+                          std::string_view what);
     Object* requireObject(std::string_view path, std::string_view what = {});
     // Reports a missing piece found some other way, once.
     void reportMissing(std::string_view what);

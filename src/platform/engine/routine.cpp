@@ -129,9 +129,8 @@ void Scheduler::resumeFrame() {
 void Scheduler::resumeEndOfFrame() {
     std::vector<RoutineState*> waiting;
     waiting.swap(endOfFrame_);
-    std::sort(waiting.begin(), waiting.end(), [](const RoutineState* a, const RoutineState* b) {
-        return a->slot < b->slot;
-    });
+    std::sort(waiting.begin(), waiting.end(),
+              [](const RoutineState* a, const RoutineState* b) { return a->slot < b->slot; });
     endOfFramePass_ = &waiting;
     // A routine may end another one of the list, which empties its entry.
     for (std::size_t i = 0; i < waiting.size(); ++i)

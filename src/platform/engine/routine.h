@@ -22,14 +22,14 @@ struct RoutineState {
     Scheduler* scheduler = nullptr;
     Component* owner = nullptr;
     WaitKind wait = WaitKind::NextFrame;
-    bool running = false;   // executing a step now: it is destroyed when the step returns
-    bool leaving = false;   // ended, finished or thrown: it leaves at the end of its step
-    bool ended = false;     // its owner went, or the routine awaiting it did
-    bool finished = false;  // returned, or ended by an exception
-    bool keptByParent = false;  // its frame belongs to the routine that awaits it
-    bool listed = false;        // in the scheduler's and its owner's lists
-    std::uint64_t dueFrame = 0;  // the first frame it may resume in
-    double wakeAt = 0;           // for a wait of seconds
+    bool running = false;                  // executing a step now: it is destroyed when the step returns
+    bool leaving = false;                  // ended, finished or thrown: it leaves at the end of its step
+    bool ended = false;                    // its owner went, or the routine awaiting it did
+    bool finished = false;                 // returned, or ended by an exception
+    bool keptByParent = false;             // its frame belongs to the routine that awaits it
+    bool listed = false;                   // in the scheduler's and its owner's lists
+    std::uint64_t dueFrame = 0;            // the first frame it may resume in
+    double wakeAt = 0;                     // for a wait of seconds
     bool (*ready)(const void*) = nullptr;  // for a wait until an operation or a predicate
     const void* readyArg = nullptr;
     std::uint64_t serial = 0;   // unique in its scheduler
@@ -165,17 +165,14 @@ struct PromiseCommon : RoutineState {
     }
 
     template <class A>
-        requires std::derived_from<std::remove_cvref_t<A>, RoutineAwaiter>
-    A&& await_transform(A&& awaiter) noexcept {
-        return std::forward<A>(awaiter);
-    }
+    requires std::derived_from<std::remove_cvref_t<A>, RoutineAwaiter> A && await_transform(A&& awaiter)
+    noexcept { return std::forward<A>(awaiter); }
     template <class T>
     auto await_transform(Task<T>&& child);
     template <Operation Op>
-        requires(!std::derived_from<std::remove_cvref_t<Op>, RoutineAwaiter>)
-    WaitOperation<Op&&> await_transform(Op&& op) noexcept {
-        return {{}, std::forward<Op>(op)};
-    }
+    requires(!std::derived_from<std::remove_cvref_t<Op>, RoutineAwaiter>)
+        WaitOperation<Op&&> await_transform(Op&& op)
+    noexcept { return {{}, std::forward<Op>(op)}; }
 };
 
 template <class T>

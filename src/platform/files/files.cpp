@@ -26,8 +26,7 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd_ >= 0) ::close(fd_);
     }
 
     int get() const { return fd_; }
@@ -50,8 +49,7 @@ class PendingFile {
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile() {
-        if (path_.empty() || placed_)
-            return;
+        if (path_.empty() || placed_) return;
         std::error_code ignored;
         std::filesystem::remove(path_, ignored);
     }
@@ -68,8 +66,7 @@ class PendingFile {
                 path_ = candidate;
                 return fd;
             }
-            if (errno != EEXIST)
-                return -1;
+            if (errno != EEXIST) return -1;
         }
         errno = EEXIST;
         return -1;
@@ -86,10 +83,8 @@ class PendingFile {
 bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
     while (!bytes.empty()) {
         const auto written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return false;
         bytes = bytes.subspan(static_cast<std::size_t>(written));
     }
     return true;
@@ -98,28 +93,24 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 // Makes the rename itself durable. The new content is already in place, so a failure here is not reported.
 void syncFolder(const std::filesystem::path& folder) {
     const Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (descriptor.valid())
-        ::fsync(descriptor.get());
+    if (descriptor.valid()) ::fsync(descriptor.get());
 }
 
 }  // namespace
 
 text::Result<void> ensureFolder(const std::filesystem::path& folder) {
-    if (folder.empty())
-        return text::failure("cannot create a folder with an empty path");
+    if (folder.empty()) return text::failure("cannot create a folder with an empty path");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
-        return text::failure("cannot create folder " + folder.string() + ": " + error.message());
+    if (error) return text::failure("cannot create folder " + folder.string() + ": " + error.message());
     if (!std::filesystem::is_directory(folder, error))
         return text::failure("not a folder: " + folder.string());
     return {};
 }
 
 text::Result<void> writeFileReplacing(const std::filesystem::path& target,
-                                              std::span<const std::uint8_t> bytes) {
-    if (!target.has_filename())
-        return text::failure("cannot write " + target.string() + ": no file name");
+                                      std::span<const std::uint8_t> bytes) {
+    if (!target.has_filename()) return text::failure("cannot write " + target.string() + ": no file name");
     const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     PendingFile pending;
     Descriptor descriptor(pending.create(folder));
@@ -127,10 +118,8 @@ text::Result<void> writeFileReplacing(const std::filesystem::path& target,
         return text::failure(describe("cannot create a temporary file in", folder, errno));
     if (!writeAll(descriptor.get(), bytes))
         return text::failure(describe("cannot write", pending.path(), errno));
-    if (::fsync(descriptor.get()) != 0)
-        return text::failure(describe("cannot flush", pending.path(), errno));
-    if (!descriptor.close())
-        return text::failure(describe("cannot write", pending.path(), errno));
+    if (::fsync(descriptor.get()) != 0) return text::failure(describe("cannot flush", pending.path(), errno));
+    if (!descriptor.close()) return text::failure(describe("cannot write", pending.path(), errno));
     if (::rename(pending.path().c_str(), target.c_str()) != 0)
         return text::failure(describe("cannot replace", target, errno));
     pending.placed();
@@ -145,18 +134,14 @@ text::Result<void> writeFileReplacing(const std::filesystem::path& target, std::
 
 text::Result<void> readFile(const std::filesystem::path& file, std::string& out) {
     const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!descriptor.valid())
-        return text::failure(describe("cannot open", file, errno));
+    if (!descriptor.valid()) return text::failure(describe("cannot open", file, errno));
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
         const auto count = ::read(descriptor.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return text::failure(describe("cannot read", file, errno));
-        if (count == 0)
-            break;
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return text::failure(describe("cannot read", file, errno));
+        if (count == 0) break;
         content.append(buffer, static_cast<std::size_t>(count));
     }
     out = std::move(content);

@@ -16,8 +16,7 @@ bool isSeparator(char byte) {
 // C0 controls, DEL and the C1 controls U+0080..U+009F.
 bool isControl(std::string_view character) {
     const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1)
-        return lead < 0x20 || lead == 0x7F;
+    if (character.size() == 1) return lead < 0x20 || lead == 0x7F;
     return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F;
 }
 
@@ -36,8 +35,7 @@ std::string replaceUnsafeCharacters(std::string_view name) {
 }
 
 std::string cutToLength(std::string_view name) {
-    if (name.size() <= maxNameBytes)
-        return std::string(name);
+    if (name.size() <= maxNameBytes) return std::string(name);
     const auto dot = name.rfind('.');
     const bool keepExtension =
         dot != std::string_view::npos && dot > 0 && name.size() - dot <= maxExtensionBytes;
@@ -52,8 +50,7 @@ std::string cutToLength(std::string_view name) {
 
 std::string plainFileName(std::string_view name) {
     const auto clean = replaceUnsafeCharacters(name);
-    if (clean.empty() || clean == "." || clean == "..")
-        return std::string(fallbackName);
+    if (clean.empty() || clean == "." || clean == "..") return std::string(fallbackName);
     return cutToLength(clean);
 }
 

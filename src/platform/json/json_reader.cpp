@@ -17,11 +17,9 @@ std::optional<T> parseWhole(std::string_view text) {
     T value{};
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
+    if (error != std::errc() || stop != end) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value))
-            return std::nullopt;
+        if (!std::isfinite(value)) return std::nullopt;
     }
     return value;
 }
@@ -43,28 +41,22 @@ std::optional<Integer> readInteger(const nlohmann::json& value) {
     constexpr auto highest = std::numeric_limits<Integer>::max();
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(highest))
-            return std::nullopt;
+        if (number > static_cast<std::uint64_t>(highest)) return std::nullopt;
         return static_cast<Integer>(number);
     }
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        if (number < lowest || number > highest)
-            return std::nullopt;
+        if (number < lowest || number > highest) return std::nullopt;
         return static_cast<Integer>(number);
     }
-    if (value.is_number_float())
-        return wholeNumber<Integer>(value.get<double>());
-    if (value.is_string())
-        return parseWhole<Integer>(value.get_ref<const std::string&>());
+    if (value.is_number_float()) return wholeNumber<Integer>(value.get<double>());
+    if (value.is_string()) return parseWhole<Integer>(value.get_ref<const std::string&>());
     return std::nullopt;
 }
 
 std::optional<double> readDouble(const nlohmann::json& value) {
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string())
-        return parseWhole<double>(value.get_ref<const std::string&>());
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) return parseWhole<double>(value.get_ref<const std::string&>());
     return std::nullopt;
 }
 
@@ -98,34 +90,28 @@ void readInto(const nlohmann::json& value, std::string& out) {
 }
 
 void readInto(const nlohmann::json& value, int& out) {
-    if (const auto number = readInteger<int>(value))
-        out = *number;
+    if (const auto number = readInteger<int>(value)) out = *number;
 }
 
 void readInto(const nlohmann::json& value, long long& out) {
-    if (const auto number = readInteger<long long>(value))
-        out = *number;
+    if (const auto number = readInteger<long long>(value)) out = *number;
 }
 
 void readInto(const nlohmann::json& value, double& out) {
-    if (const auto number = readDouble(value))
-        out = *number;
+    if (const auto number = readDouble(value)) out = *number;
 }
 
 void readInto(const nlohmann::json& value, float& out) {
     if (value.is_string()) {
-        if (const auto number = parseWhole<float>(value.get_ref<const std::string&>()))
-            out = *number;
+        if (const auto number = parseWhole<float>(value.get_ref<const std::string&>())) out = *number;
         return;
     }
     const auto number = readDouble(value);
-    if (number && std::fabs(*number) <= std::numeric_limits<float>::max())
-        out = static_cast<float>(*number);
+    if (number && std::fabs(*number) <= std::numeric_limits<float>::max()) out = static_cast<float>(*number);
 }
 
 void readInto(const nlohmann::json& value, bool& out) {
-    if (value.is_boolean())
-        out = value.get<bool>();
+    if (value.is_boolean()) out = value.get<bool>();
 }
 
 std::string typeMismatch(std::string_view expected, const nlohmann::json& value) {

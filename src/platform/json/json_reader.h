@@ -96,21 +96,18 @@ void readInto(const nlohmann::json& value, std::vector<T>& out);
 template <class R, class T>
 void readField(const nlohmann::json& object, const Field<R, T>& field, R& out) {
     const auto found = object.find(field.key);
-    if (found != object.end())
-        readInto(*found, out.*field.member);
+    if (found != object.end()) readInto(*found, out.*field.member);
 }
 
 template <Record R>
 void readInto(const nlohmann::json& value, R& out) {
-    if (!value.is_object())
-        return;
+    if (!value.is_object()) return;
     std::apply([&](const auto&... fields) { (readField(value, fields, out), ...); }, R::fields());
 }
 
 template <class T>
 void readInto(const nlohmann::json& value, std::vector<T>& out) {
-    if (!value.is_array())
-        return;
+    if (!value.is_array()) return;
     std::vector<T> items;
     items.reserve(value.size());
     for (const auto& element : value) {
@@ -146,8 +143,7 @@ nlohmann::ordered_json toValue(const R& record) {
 template <class T>
 nlohmann::ordered_json toValue(const std::vector<T>& values) {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
-    for (const auto& value : values)
-        array.push_back(toValue(value));
+    for (const auto& value : values) array.push_back(toValue(value));
     return array;
 }
 
@@ -159,10 +155,8 @@ std::string dump(const nlohmann::ordered_json& value);
 template <Record R>
 Result<R> readObject(std::string_view text) {
     nlohmann::json parsed;
-    if (auto error = detail::parse(text, parsed))
-        return ReadError{std::move(*error)};
-    if (!parsed.is_object())
-        return ReadError{detail::typeMismatch("object", parsed)};
+    if (auto error = detail::parse(text, parsed)) return ReadError{std::move(*error)};
+    if (!parsed.is_object()) return ReadError{detail::typeMismatch("object", parsed)};
     R record{};
     detail::readInto(parsed, record);
     return record;
@@ -176,10 +170,8 @@ template <Record R>
 Result<std::vector<R>> readWrappedArray(std::string_view body, std::string_view key) {
     const std::string context = "\"" + std::string(key) + "\": ";
     nlohmann::json parsed;
-    if (auto error = detail::parse(body, parsed))
-        return ReadError{context + *error};
-    if (!parsed.is_array())
-        return ReadError{context + detail::typeMismatch("array", parsed)};
+    if (auto error = detail::parse(body, parsed)) return ReadError{context + *error};
+    if (!parsed.is_array()) return ReadError{context + detail::typeMismatch("array", parsed)};
     std::vector<R> records;
     detail::readInto(parsed, records);
     return records;

@@ -13,8 +13,7 @@ void AudioSource::setClip(AudioClipPtr clip) {
 }
 
 void AudioSource::play() {
-    if (!clip_ || !activeAndEnabled())
-        return;
+    if (!clip_ || !activeAndEnabled()) return;
     playing_ = true;
 }
 
@@ -28,17 +27,14 @@ void AudioSource::stop() {
 }
 
 void AudioSource::awake() {
-    if (playOnAwake)
-        play();
+    if (playOnAwake) play();
 }
 
 // At the end the position goes back to 0, so the next play() starts over.
 void AudioSource::update() {
-    if (!playing_)
-        return;
+    if (!playing_) return;
     time_ += engine().time().deltaTime;
-    if (time_ >= clip_->lengthSeconds())
-        stop();
+    if (time_ >= clip_->lengthSeconds()) stop();
 }
 
 }  // namespace media

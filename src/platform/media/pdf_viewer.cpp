@@ -41,8 +41,7 @@ void PdfViewer::loadDocumentFromUrl(const std::string& url, int pageIndex) {
     error_.clear();
     url_ = text::trim(url);
     pageIndex_ = std::max(pageIndex, 0);
-    if (auto checked = mediaAddress(url_, "loaded"); !checked)
-        return fail(checked.error());
+    if (auto checked = mediaAddress(url_, "loaded"); !checked) return fail(checked.error());
     state_ = State::Loading;
     download_.emplace(downloadBytes(services::of(*this).http(), url_));
 }
@@ -52,8 +51,7 @@ int PdfViewer::pageCount() const {
 }
 
 void PdfViewer::update() {
-    if (!download_ || !download_->done())
-        return;
+    if (!download_ || !download_->done()) return;
     const BytesDownload download = std::move(*download_);
     download_.reset();
     if (download.failed())
@@ -66,17 +64,14 @@ void PdfViewer::onDestroy() {
 }
 
 void PdfViewer::open(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        return fail("The document is too large: " + url_);
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail("The document is too large: " + url_);
     silencePoppler();
     auto document = std::make_unique<Document>();
     document->bytes.assign(bytes.begin(), bytes.end());
     document->pdf.reset(poppler::document::load_from_raw_data(
         reinterpret_cast<const char*>(document->bytes.data()), static_cast<int>(document->bytes.size())));
-    if (!document->pdf)
-        return fail("The address does not hold a readable PDF document: " + url_);
-    if (document->pdf->is_locked())
-        return fail("The PDF document is protected by a password: " + url_);
+    if (!document->pdf) return fail("The address does not hold a readable PDF document: " + url_);
+    if (document->pdf->is_locked()) return fail("The PDF document is protected by a password: " + url_);
     document_ = std::move(document);
     pageIndex_ = std::clamp(pageIndex_, 0, std::max(pageCount() - 1, 0));
     state_ = State::Loaded;
@@ -110,7 +105,8 @@ namespace media {
 
 std::string PdfViewer::describeState() const {
     std::string line = "pdf " + std::string(stateName(state_)) + " url " + text::quoted(url_);
-    if (state_ == State::Loaded) line += " page " + std::to_string(pageIndex_ + 1) + "/" + std::to_string(pageCount());
+    if (state_ == State::Loaded)
+        line += " page " + std::to_string(pageIndex_ + 1) + "/" + std::to_string(pageCount());
     if (state_ == State::Failed) line += " error " + text::quoted(error_);
     return line;
 }

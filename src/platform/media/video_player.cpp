@@ -20,8 +20,7 @@ constexpr std::size_t headLength = 189;
 constexpr std::size_t transportPacket = 188;
 
 bool hasAt(std::span<const std::uint8_t> head, std::size_t offset, std::string_view signature) {
-    if (head.size() < offset + signature.size())
-        return false;
+    if (head.size() < offset + signature.size()) return false;
     return std::equal(
         signature.begin(), signature.end(), head.begin() + static_cast<std::ptrdiff_t>(offset),
         [](char expected, std::uint8_t actual) { return static_cast<std::uint8_t>(expected) == actual; });
@@ -47,8 +46,7 @@ bool looksLikeVideo(std::span<const std::uint8_t> head) {
 }
 
 void VideoPlayer::play() {
-    if (!activeAndEnabled())
-        return;
+    if (!activeAndEnabled()) return;
     wantsPlay_ = true;
     if (source == Source::VideoClip) {
         prepared_ = true;
@@ -90,13 +88,11 @@ bool VideoPlayer::hasErrorListener(const engine::Component& owner) const {
 }
 
 void VideoPlayer::awake() {
-    if (playOnAwake && source == Source::Url && !url.empty())
-        play();
+    if (playOnAwake && source == Source::Url && !url.empty()) play();
 }
 
 void VideoPlayer::update() {
-    if (check_)
-        evaluateCheck();
+    if (check_) evaluateCheck();
     if (pendingError_) {
         const std::string message = std::move(*pendingError_);
         pendingError_.reset();
@@ -114,8 +110,7 @@ void VideoPlayer::beginCheck() {
     wantsPlay_ = true;
     if (text::isBlank(url)) return fail("The video player has no address to play");
     const auto address = mediaAddress(url, "played");
-    if (!address)
-        return fail(address.error());
+    if (!address) return fail(address.error());
     checkedUrl_ = address.value();
     check_ = services::of(*this).http().get(checkedUrl_);
 }
@@ -125,10 +120,8 @@ void VideoPlayer::evaluateCheck() {
     const net::Request& request = *check_;
     if (request.done() && request.result() != net::Result::Success)
         return fail("The video could not be loaded from " + checkedUrl_ + ": " + request.error());
-    if (!request.done() && request.bytesReceived() < headLength)
-        return;
-    if (!looksLikeVideo(request.bytes()))
-        return fail("The address does not hold a video: " + checkedUrl_);
+    if (!request.done() && request.bytesReceived() < headLength) return;
+    if (!looksLikeVideo(request.bytes())) return fail("The address does not hold a video: " + checkedUrl_);
     becomePrepared();
 }
 
@@ -153,7 +146,10 @@ void VideoPlayer::abandonCheck() {
 namespace media {
 
 std::string VideoPlayer::describeState() const {
-    std::string state = playing_ ? "playing" : isPreparing() ? "preparing" : prepared_ ? "prepared" : "stopped";
+    std::string state = playing_        ? "playing"
+                        : isPreparing() ? "preparing"
+                        : prepared_     ? "prepared"
+                                        : "stopped";
     std::string line = "video " + state + " url " + text::quoted(url);
     if (!lastError_.empty()) line += " error " + text::quoted(lastError_);
     return line;

@@ -22,24 +22,20 @@ void VideoSitePlayer::preload(const std::string& url) {
 }
 
 void VideoSitePlayer::play() {
-    if (preloadedUrl_.empty() || !activeAndEnabled())
-        return;
+    if (preloadedUrl_.empty() || !activeAndEnabled()) return;
     playing_ = true;
     trace("playing " + preloadedUrl_);
 }
 
 void VideoSitePlayer::pause() {
-    if (!playing_)
-        return;
+    if (!playing_) return;
     playing_ = false;
     trace("paused " + preloadedUrl_);
 }
 
 void VideoSitePlayer::stop() {
-    if (videoPlayer)
-        videoPlayer->stop();
-    if (!playing_)
-        return;
+    if (videoPlayer) videoPlayer->stop();
+    if (!playing_) return;
     playing_ = false;
     trace("stopped " + preloadedUrl_);
 }
@@ -49,13 +45,11 @@ void VideoSitePlayer::awake() {
 }
 
 void VideoSitePlayer::useUrlMode() {
-    if (videoPlayer)
-        videoPlayer->source = VideoPlayer::Source::Url;
+    if (videoPlayer) videoPlayer->source = VideoPlayer::Source::Url;
 }
 
 void VideoSitePlayer::trace(const std::string& line) {
-    if (debug)
-        engine().log().info("Video site player: " + line);
+    if (debug) engine().log().info("Video site player: " + line);
 }
 
 }  // namespace media
@@ -63,7 +57,8 @@ void VideoSitePlayer::trace(const std::string& line) {
 namespace media {
 
 std::string VideoSitePlayer::describeState() const {
-    return std::string("video site ") + (playing_ ? "playing" : "stopped") + " url " + text::quoted(preloadedUrl_);
+    return std::string("video site ") + (playing_ ? "playing" : "stopped") + " url " +
+           text::quoted(preloadedUrl_);
 }
 
 }  // namespace media

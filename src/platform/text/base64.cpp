@@ -28,10 +28,8 @@ std::uint8_t sextet(char character) {
 std::optional<std::size_t> paddingOf(std::string_view text) {
     const auto lastData = text.find_last_not_of('=');
     const auto padding = lastData == std::string_view::npos ? text.size() : text.size() - lastData - 1;
-    if (padding > 2)
-        return std::nullopt;
-    if (text.substr(0, text.size() - padding).find('=') != std::string_view::npos)
-        return std::nullopt;
+    if (padding > 2) return std::nullopt;
+    if (text.substr(0, text.size() - padding).find('=') != std::string_view::npos) return std::nullopt;
     return padding;
 }
 
@@ -43,10 +41,8 @@ std::string encodeBase64(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < bytes.size(); i += 3) {
         const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
         std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
-        if (count > 1)
-            group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-        if (count > 2)
-            group |= bytes[i + 2];
+        if (count > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
+        if (count > 2) group |= bytes[i + 2];
         for (std::size_t k = 0; k < 4; ++k) {
             out += k <= count ? alphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
         }
@@ -60,11 +56,9 @@ std::string encodeBase64(std::string_view bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
+    if (text.size() % 4 != 0) return std::nullopt;
     const auto padding = paddingOf(text);
-    if (!padding)
-        return std::nullopt;
+    if (!padding) return std::nullopt;
     const auto data = text.substr(0, text.size() - *padding);
     std::vector<std::uint8_t> out;
     out.reserve(text.size() / 4 * 3);
@@ -72,8 +66,7 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
     int bitCount = 0;
     for (const char character : data) {
         const auto value = sextet(character);
-        if (value == notInAlphabet)
-            return std::nullopt;
+        if (value == notInAlphabet) return std::nullopt;
         bits = (bits << 6) | value;
         bitCount += 6;
         if (bitCount >= 8) {

@@ -18,8 +18,7 @@ bool isDigit(char character) {
 // another sign stays and fails there.
 std::string numberBody(std::string_view text) {
     std::string body = trim(text);
-    if (body.size() > 1 && body[0] == '+' && body[1] != '-' && body[1] != '+')
-        body.erase(0, 1);
+    if (body.size() > 1 && body[0] == '+' && body[1] != '-' && body[1] != '+') body.erase(0, 1);
     return body;
 }
 
@@ -29,16 +28,13 @@ std::optional<Floating> parseFloating(std::string_view text, NumberCulture cultu
     for (char& character : body) {
         const bool allowed = isDigit(character) || character == culture.decimalSeparator ||
                              character == 'e' || character == 'E' || character == '+' || character == '-';
-        if (!allowed)
-            return std::nullopt;
-        if (character == culture.decimalSeparator)
-            character = '.';
+        if (!allowed) return std::nullopt;
+        if (character == culture.decimalSeparator) character = '.';
     }
     Floating value{};
     const char* end = body.data() + body.size();
     const auto [stop, error] = std::from_chars(body.data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
+    if (error != std::errc() || stop != end) return std::nullopt;
     return value;
 }
 
@@ -48,23 +44,19 @@ std::optional<Integer> parseInteger(std::string_view text) {
     Integer value{};
     const char* end = body.data() + body.size();
     const auto [stop, error] = std::from_chars(body.data(), end, value);
-    if (error != std::errc() || stop != end)
-        return std::nullopt;
+    if (error != std::errc() || stop != end) return std::nullopt;
     return value;
 }
 
 template <class Floating>
 std::string formatFloating(Floating value, NumberCulture culture) {
-    if (std::isnan(value))
-        return "NaN";
-    if (std::isinf(value))
-        return value > 0 ? "Infinity" : "-Infinity";
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
     // Room for the longest fixed form of a double: 309 integer digits, or "-0." and 324 decimals.
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     std::string out(buffer, result.ptr);
-    if (const auto point = out.find('.'); point != std::string::npos)
-        out[point] = culture.decimalSeparator;
+    if (const auto point = out.find('.'); point != std::string::npos) out[point] = culture.decimalSeparator;
     return out;
 }
 

@@ -14,11 +14,9 @@ constexpr std::size_t maxUtf8CharBytes = 4;
 }  // namespace
 
 std::string dropLastUtf8Char(std::string_view text) {
-    if (text.empty())
-        return {};
+    if (text.empty()) return {};
     std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < maxUtf8CharBytes && isUtf8Continuation(text[start]))
-        --start;
+    while (start > 0 && text.size() - start < maxUtf8CharBytes && isUtf8Continuation(text[start])) --start;
     const bool wholeCharacter = utf8CharLength(text, start) == text.size() - start;
     return std::string(text.substr(0, wholeCharacter ? start : text.size() - 1));
 }
@@ -33,7 +31,8 @@ std::size_t whiteSpaceLength(std::string_view text, std::size_t pos) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
     if (length == 2) return byte == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0) ? 2 : 0;
     if (length != 3) return 0;
-    const char32_t code = (char32_t(byte & 0x0F) << 12) | (char32_t(at(1) & 0x3F) << 6) | char32_t(at(2) & 0x3F);
+    const char32_t code =
+        (char32_t(byte & 0x0F) << 12) | (char32_t(at(1) & 0x3F) << 6) | char32_t(at(2) & 0x3F);
     const bool white = code == 0x1680 || (code >= 0x2000 && code <= 0x200A) || code == 0x2028 ||
                        code == 0x2029 || code == 0x202F || code == 0x205F || code == 0x3000;
     return white ? 3 : 0;
@@ -73,15 +72,13 @@ std::vector<std::string_view> splitViews(std::string_view text, char separator) 
         const auto end = text.find(separator, start);
         pieces.emplace_back(
             text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            return pieces;
+        if (end == std::string_view::npos) return pieces;
         start = end + 1;
     }
 }
 
 std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
-    if (from.empty())
-        return std::string(text);
+    if (from.empty()) return std::string(text);
     std::string out;
     out.reserve(text.size());
     std::size_t start = 0;

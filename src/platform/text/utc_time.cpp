@@ -14,8 +14,7 @@ struct Token {
 
 void appendPadded(std::string& out, int value, std::size_t width) {
     const auto digits = std::to_string(value);
-    if (digits.size() < width)
-        out.append(width - digits.size(), '0');
+    if (digits.size() < width) out.append(width - digits.size(), '0');
     out += digits;
 }
 

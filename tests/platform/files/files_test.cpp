@@ -24,8 +24,7 @@ class TempFolder {
   public:
     TempFolder() {
         std::string pattern = (fs::temp_directory_path() / "brivanta-files-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }
     TempFolder(const TempFolder&) = delete;
@@ -64,12 +63,9 @@ bool withoutCapabilities(Work work) {
     std::thread thread([&] {
         __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-        if (::syscall(SYS_capget, &header, data) != 0)
-            return;
-        for (auto& part : data)
-            part.effective = 0;
-        if (::syscall(SYS_capset, &header, data) != 0)
-            return;
+        if (::syscall(SYS_capget, &header, data) != 0) return;
+        for (auto& part : data) part.effective = 0;
+        if (::syscall(SYS_capset, &header, data) != 0) return;
         dropped = true;
         work();
     });
@@ -164,11 +160,9 @@ TEST_F(FilesTest, ConcurrentWritersToOneTargetNeverClash) {
                 results[w] = files::writeFileReplacing(target, content);
         });
     }
-    for (auto& writer : writers)
-        writer.join();
+    for (auto& writer : writers) writer.join();
 
-    for (const auto& result : results)
-        EXPECT_TRUE(result.ok()) << result.error();
+    for (const auto& result : results) EXPECT_TRUE(result.ok()) << result.error();
     const auto content = contentOf(target);
     EXPECT_TRUE(content == std::string(1000, 'a') || content == std::string(1000, 'b'));
     EXPECT_EQ(namesIn(folder()), std::vector<std::string>{"shared.txt"});
@@ -209,8 +203,7 @@ TEST_P(PlainFileName, ReducesToOneSafeName) {
 
 std::string repeat(std::string_view piece, int times) {
     std::string out;
-    for (int i = 0; i < times; ++i)
-        out += piece;
+    for (int i = 0; i < times; ++i) out += piece;
     return out;
 }
 

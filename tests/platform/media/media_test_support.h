@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/services/services.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
+#include "platform/services/services.h"
 #include "support/loopback_server.h"
 
 namespace media::testing {
@@ -87,8 +87,7 @@ class MediaTest : public ::testing::Test {
     }
 
     void tick(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            engine_.tick(frameTime);
+        for (int i = 0; i < frames; ++i) engine_.tick(frameTime);
     }
 
     bool tickUntil(const std::function<bool()>& finished) {

@@ -299,8 +299,7 @@ TEST_F(VideoSitePlayerTest, WritesToTheLogOnlyInDebugMode) {
     site->stop();
 
     std::vector<std::string> lines;
-    for (const auto& entry : log_->entries())
-        lines.push_back(entry.text);
+    for (const auto& entry : log_->entries()) lines.push_back(entry.text);
     EXPECT_THAT(lines, ElementsAre("Video site player: paused https://youtu.be/abc",
                                    "Video site player: playing https://youtu.be/abc",
                                    "Video site player: stopped https://youtu.be/abc"));

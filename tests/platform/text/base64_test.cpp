@@ -38,8 +38,7 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
 
 TEST(Base64, RoundTripsEveryByteValueAtEveryLength) {
     std::vector<std::uint8_t> bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.push_back(static_cast<std::uint8_t>(value));
+    for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<std::uint8_t>(value));
     for (std::size_t length = 250; length <= bytes.size(); ++length) {
         const std::vector<std::uint8_t> prefix(bytes.begin(),
                                                bytes.begin() + static_cast<std::ptrdiff_t>(length));

@@ -31,8 +31,7 @@ TEST(DropLastUtf8Char, RemovesOneWholeCharacterOrOneBadByte) {
         {"a\xED\xA0\x80", "a\xED\xA0"},
         {"a\xC0\xAF", "a\xC0"},
     };
-    for (const auto& [input, expected] : cases)
-        EXPECT_EQ(text::dropLastUtf8Char(input), expected) << input;
+    for (const auto& [input, expected] : cases) EXPECT_EQ(text::dropLastUtf8Char(input), expected) << input;
 }
 
 struct TrimCase {
@@ -47,9 +46,16 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
         {" \t\n\v\f\r", ""},
         {"", ""},
         {"login_correcto\xC2\xA0", "login_correcto"},
-        {"\xE3\x80\x80\xE2\x80\xAF" "a\xC2\xA0" "b\xC2\x85\xE2\x80\xA8", "a\xC2\xA0" "b"},
-        {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},  // a zero-width space is not white space
-        {"a\xC2", "a\xC2"},                             // a cut character stays
+        {"\xE3\x80\x80\xE2\x80\xAF"
+         "a\xC2\xA0"
+         "b\xC2\x85\xE2\x80\xA8",
+         "a\xC2\xA0"
+         "b"},
+        {"\xE2\x80\x8B"
+         "a",
+         "\xE2\x80\x8B"
+         "a"},               // a zero-width space is not white space
+        {"a\xC2", "a\xC2"},  // a cut character stays
         {"\xC2\xA0\xC2\xA0", ""},
     };
     for (const auto& c : cases) {
@@ -73,8 +79,7 @@ TEST(Split, KeepsEmptyPieces) {
         {"|a|", {"", "a", ""}},
         {"login_correcto |x", {"login_correcto ", "x"}},
     };
-    for (const auto& [input, pieces] : cases)
-        EXPECT_EQ(text::split(input, '|'), pieces) << input;
+    for (const auto& [input, pieces] : cases) EXPECT_EQ(text::split(input, '|'), pieces) << input;
 }
 
 TEST(ReplaceAll, ReplacesLeftToRightWithoutRescanning) {

@@ -9,7 +9,7 @@ namespace ui {
 namespace {
 
 class WidgetsTest : public ::testing::Test {
-protected:
+  protected:
     WidgetsTest() {
         engine_.registerScene("S", [](engine::Scene& scene) {
             engine::Object& canvas = scene.addObject("Canvas");
@@ -106,7 +106,8 @@ TEST_F(WidgetsTest, ToggleGroupKeepsOneToggleOn) {
     Toggle& a = widget<Toggle>("Canvas/A");
     Toggle& b = widget<Toggle>("Canvas/B");
     std::vector<std::string> fired;
-    a.onValueChanged.addListener(owner(), [&](bool on) { fired.push_back(std::string("a ") + (on ? "on" : "off")); });
+    a.onValueChanged.addListener(owner(),
+                                 [&](bool on) { fired.push_back(std::string("a ") + (on ? "on" : "off")); });
     b.setIsOn(true);
     EXPECT_FALSE(a.isOn());
     b.setIsOn(false);
