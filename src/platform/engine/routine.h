@@ -129,8 +129,12 @@ inline EndOfFrame endOfFrame() {
 inline WaitSeconds seconds(double s) {
     return {{}, s};
 }
+// The predicate captures only what is trivially destroyed (pointers, references, `this`): g++ 12
+// destroys the captures of an awaited temporary twice.
 template <class Predicate>
 WaitUntil<std::decay_t<Predicate>> until(Predicate&& predicate) {
+    static_assert(std::is_trivially_destructible_v<std::decay_t<Predicate>>,
+                  "capture pointers or references, not owning objects");
     return {{}, std::forward<Predicate>(predicate)};
 }
 
@@ -143,6 +147,11 @@ auto waitFor(const Op& op, EachFrame eachFrame) {
         return false;
     });
 }
+
+template <class A>
+concept EngineAwaiter = std::derived_from<std::remove_cvref_t<A>, RoutineAwaiter>;
+template <class Op>
+concept PlatformOperation = Operation<Op> && !EngineAwaiter<Op>;
 
 namespace detail {
 
@@ -164,15 +173,17 @@ struct PromiseCommon : RoutineState {
         leaving = true;
     }
 
-    template <class A>
-    requires std::derived_from<std::remove_cvref_t<A>, RoutineAwaiter> A && await_transform(A&& awaiter)
-    noexcept { return std::forward<A>(awaiter); }
+    // Taken by value: the awaiter then lives in the routine's frame for as long as the routine waits.
+    template <EngineAwaiter A>
+    std::remove_cvref_t<A> await_transform(A&& awaiter) {
+        return std::forward<A>(awaiter);
+    }
     template <class T>
     auto await_transform(Task<T>&& child);
-    template <Operation Op>
-    requires(!std::derived_from<std::remove_cvref_t<Op>, RoutineAwaiter>)
-        WaitOperation<Op&&> await_transform(Op&& op)
-    noexcept { return {{}, std::forward<Op>(op)}; }
+    template <PlatformOperation Op>
+    WaitOperation<Op&&> await_transform(Op&& op) noexcept {
+        return {{}, std::forward<Op>(op)};
+    }
 };
 
 template <class T>

@@ -35,7 +35,7 @@ class Worker : public Component {
         journal->push_back("operation done in frame " + std::to_string(engine().time().frameCount));
     }
     Routine awaitPredicate(std::shared_ptr<int> counter, Journal journal) {
-        co_await until([counter] { return *counter >= 3; });
+        co_await until([count = counter.get()] { return *count >= 3; });
         journal->push_back("predicate held in frame " + std::to_string(engine().time().frameCount));
     }
     Task<int> addAfterFrames(int a, int b, int frames) {
