@@ -54,9 +54,10 @@ bool isLoopback(std::string_view host) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string url(fuzz::asText(data, size));
-    const auto refusal = shell::checkBaseUrl("api_base", url);
-    if (refusal) {
-        fuzz::require(refusal->find("\"api_base\"") != std::string::npos, "a refusal names the setting");
+    const auto checked = shell::checkBaseUrl("api_base", url);
+    if (!checked) {
+        fuzz::require(checked.error().find("\"api_base\"") != std::string::npos,
+                      "a refusal names the setting");
         return 0;
     }
     const std::string lower = lowered(url);
