@@ -101,19 +101,6 @@ std::vector<benchratio::RatioCheck> registerForms() {
 
 }  // namespace
 
-// As benchratio::runWithRatio, with one ratio line for each form of the text.
 int main(int argc, char** argv) {
-    const std::vector<benchratio::RatioCheck> checks = registerForms();
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], interleave};
-    args.insert(args.end(), argv + 1, argv + argc);
-    args.push_back(nullptr);
-    int count = static_cast<int>(args.size()) - 1;
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-    benchratio::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    for (const benchratio::RatioCheck& check : checks) benchratio::printRatio(reporter, check);
-    return reporter.anyError() ? 1 : 0;
+    return benchratio::runWithRatios(argc, argv, registerForms());
 }
