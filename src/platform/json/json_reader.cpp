@@ -68,12 +68,12 @@ std::string shortestText(double value) {
 
 }  // namespace
 
-std::optional<std::string> parse(std::string_view text, nlohmann::json& out) {
+text::Result<void> parse(std::string_view text, nlohmann::json& out) {
     try {
         out = nlohmann::json::parse(text.begin(), text.end());
-        return std::nullopt;
+        return {};
     } catch (const nlohmann::json::exception& error) {
-        return std::string(error.what());
+        return text::failure(error.what());
     }
 }
 

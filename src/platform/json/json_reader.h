@@ -6,8 +6,9 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
-#include <variant>
 #include <vector>
+
+#include "platform/text/result.h"
 
 // Reads the server's JSON replies into plain records.
 //
@@ -32,32 +33,12 @@
 // - a vector field takes a JSON array; an element of the wrong type gives one value-initialised element,
 //   so positions are kept;
 // - text that is not JSON (an HTML error page, truncated text, empty text) or whose top level has the
-//   wrong type is a ReadError with a readable message; no exception escapes.
+//   wrong type is a failed Result with a readable message; no exception escapes.
 namespace json {
 
-struct ReadError {
-    std::string message;
-};
-
-// A value, or the reason it could not be read.
+// A record read from the text, or the reason it could not be read.
 template <class T>
-class Result {
-  public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(ReadError error) : state_(std::move(error)) {}
-
-    bool ok() const { return std::holds_alternative<T>(state_); }
-    explicit operator bool() const { return ok(); }
-    // Only when ok().
-    const T& value() const& { return std::get<T>(state_); }
-    T& value() & { return std::get<T>(state_); }
-    T&& value() && { return std::get<T>(std::move(state_)); }
-    // Only when !ok().
-    const std::string& error() const { return std::get<ReadError>(state_).message; }
-
-  private:
-    std::variant<T, ReadError> state_;
-};
+using Result = text::Result<T>;
 
 // One field of a record: its JSON key and the member it fills.
 template <class R, class T>
@@ -78,8 +59,8 @@ concept Record = requires {
 
 namespace detail {
 
-// Parses the whole text; returns the error message on failure.
-std::optional<std::string> parse(std::string_view text, nlohmann::json& out);
+// Parses the whole text.
+text::Result<void> parse(std::string_view text, nlohmann::json& out);
 
 // Each readInto writes `out` only when the value converts; otherwise `out` keeps what it held.
 void readInto(const nlohmann::json& value, std::string& out);
@@ -155,8 +136,8 @@ std::string dump(const nlohmann::ordered_json& value);
 template <Record R>
 Result<R> readObject(std::string_view text) {
     nlohmann::json parsed;
-    if (auto error = detail::parse(text, parsed)) return ReadError{std::move(*error)};
-    if (!parsed.is_object()) return ReadError{detail::typeMismatch("object", parsed)};
+    if (auto parsedText = detail::parse(text, parsed); !parsedText) return text::failure(parsedText.error());
+    if (!parsed.is_object()) return text::failure(detail::typeMismatch("object", parsed));
     R record{};
     detail::readInto(parsed, record);
     return record;
@@ -170,8 +151,8 @@ template <Record R>
 Result<std::vector<R>> readWrappedArray(std::string_view body, std::string_view key) {
     const std::string context = "\"" + std::string(key) + "\": ";
     nlohmann::json parsed;
-    if (auto error = detail::parse(body, parsed)) return ReadError{context + *error};
-    if (!parsed.is_array()) return ReadError{context + detail::typeMismatch("array", parsed)};
+    if (auto parsedText = detail::parse(body, parsed); !parsedText) return text::failure(context + parsedText.error());
+    if (!parsed.is_array()) return text::failure(context + detail::typeMismatch("array", parsed));
     std::vector<R> records;
     detail::readInto(parsed, records);
     return records;

@@ -9,7 +9,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/media/download.h"
-#include "platform/media/owned_listeners.h"
+#include "platform/ui/event.h"
 
 namespace media {
 
@@ -36,8 +36,8 @@ class PdfViewer : public engine::Component {
     const std::string& error() const { return error_; }
     const std::string& url() const { return url_; }
 
-    OwnedListeners<> onLoaded;
-    OwnedListeners<const std::string&> onError;
+    ui::Event<> onLoaded;
+    ui::Event<const std::string&> onError;
 
   protected:
     void update() override;

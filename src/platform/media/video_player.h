@@ -8,7 +8,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/texture.h"
-#include "platform/media/owned_listeners.h"
+#include "platform/ui/event.h"
 #include "platform/net/request.h"
 
 namespace media {
@@ -53,7 +53,7 @@ class VideoPlayer : public engine::Component {
     void addErrorListener(const engine::Component& owner, ErrorListener listener);
     void removeErrorListeners(const engine::Component& owner);
     bool hasErrorListener(const engine::Component& owner) const;
-    std::size_t errorListenerCount() const { return errorListeners_.count(); }
+    std::size_t errorListenerCount() const { return errorListeners_.addedCount(); }
 
   protected:
     void awake() override;
@@ -67,7 +67,7 @@ class VideoPlayer : public engine::Component {
     void fail(std::string message);
     void abandonCheck();
 
-    OwnedListeners<VideoPlayer&, const std::string&> errorListeners_;
+    ui::Event<VideoPlayer&, const std::string&> errorListeners_;
     net::RequestHandle check_;
     std::string checkedUrl_;
     std::string preparedUrl_;
