@@ -203,7 +203,7 @@ class PlayerHost {
         player_ = &manager;
     }
 
-    services::Services& services() { return *engine_->context<services::Services>(); }
+    services::Services& services() { return services::of(*engine_); }
 
     // Runs the first frames until the account request is answered and seen.
     bool settle() {

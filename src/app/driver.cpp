@@ -311,7 +311,7 @@ void Driver::show(std::optional<std::string_view> path) const {
     out_ << scene->name() << '\n';
     for (const auto& child : scene->root().children())
         if (child->activeSelf()) printTree(out_, *child, 0);
-    if (const auto& browser = engine_.context<services::Services>()->browser(); browser.isOpen())
+    if (const auto& browser = services::of(engine_).browser(); browser.isOpen())
         out_ << "in-app browser " << text::quoted(browser.currentUrl()) << '\n';
 }
 
@@ -364,7 +364,7 @@ void Driver::tick() {
 }
 
 std::size_t Driver::pendingRequests() const {
-    return engine_.context<services::Services>()->http().pending();
+    return services::of(engine_).http().pending();
 }
 
 void Driver::frames(int count) {

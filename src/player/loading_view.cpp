@@ -13,7 +13,7 @@ void LoadingView::find() {
 }
 
 shell::LoadingPanelParts LoadingView::parts() const {
-    return shell::LoadingPanelParts::find(*player_.LoadingPanel);
+    return {player_.LoadingPanel, loadingImage, loadingText, closeLoadingImage};
 }
 
 void LoadingView::open() {

@@ -40,7 +40,7 @@ class AppHarness {
     ~AppHarness();
 
     engine::Engine& engine() { return *engine_; }
-    services::Services& services() { return *engine_->context<services::Services>(); }
+    services::Services& services() { return services::of(*engine_); }
     // Runs at the harness's frame time; what it prints is kept for takeOutput().
     app::Driver& driver() { return *driver_; }
     // What the driver printed since the last call.

@@ -65,7 +65,7 @@ void Scheduler::startChild(RoutineState& child, Component* owner) {
 void Scheduler::dropChild(RoutineState& child) {
     child.keptByParent = false;
     if (child.running) {
-        child.ended = child.leaving = true;
+        child.ended = true;
         return;
     }
     if (child.listed) unlist(child);
@@ -96,7 +96,7 @@ inline bool Scheduler::step(RoutineState& state) {
     state.running = true;
     state.self.resume();
     state.running = false;
-    if (!state.leaving) return true;
+    if (!state.leaving()) return true;
     leave(state);
     return false;
 }
@@ -185,7 +185,7 @@ void Scheduler::end(const std::vector<RoutineState*>& ending) {
     std::vector<RoutineState*> frames;
     for (RoutineState* state : ending) {
         state->owner = nullptr;
-        state->ended = state->leaving = true;
+        state->ended = true;
         unlist(*state);
         if (!state->running && !state->keptByParent) frames.push_back(state);
     }

@@ -23,7 +23,6 @@ struct RoutineState {
     Component* owner = nullptr;
     WaitKind wait = WaitKind::NextFrame;
     bool running = false;                  // executing a step now: it is destroyed when the step returns
-    bool leaving = false;                  // ended, finished or thrown: it leaves at the end of its step
     bool ended = false;                    // its owner went, or the routine awaiting it did
     bool finished = false;                 // returned, or ended by an exception
     bool keptByParent = false;             // its frame belongs to the routine that awaits it
@@ -38,6 +37,8 @@ struct RoutineState {
     std::exception_ptr exception;
 
     void suspendFor(WaitKind kind);
+    // Ended, returned or thrown: it leaves when its step returns.
+    bool leaving() const { return ended || finished; }
 };
 
 // Anything whose completion a routine can wait for: an HTTP request, a model load, a service call.
@@ -162,7 +163,6 @@ struct PromiseCommon : RoutineState {
         template <class P>
         void await_suspend(std::coroutine_handle<P> h) const noexcept {
             h.promise().finished = true;
-            h.promise().leaving = true;
         }
         void await_resume() const noexcept {}
     };
@@ -170,7 +170,6 @@ struct PromiseCommon : RoutineState {
     void unhandled_exception() noexcept {
         exception = std::current_exception();
         finished = true;
-        leaving = true;
     }
 
     // Taken by value: the awaiter then lives in the routine's frame for as long as the routine waits.

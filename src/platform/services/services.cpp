@@ -38,10 +38,14 @@ Services& install(engine::Engine& engine, std::unique_ptr<Services> services) {
     return installed;
 }
 
-Services& of(const engine::Component& component) {
-    if (Services* provided = component.engine().context<Services>()) return *provided;
+Services& of(const engine::Engine& engine) {
+    if (Services* provided = engine.context<Services>()) return *provided;
     static Services none;
     return none;
+}
+
+Services& of(const engine::Component& component) {
+    return of(component.engine());
 }
 
 }  // namespace services

@@ -55,7 +55,9 @@ class Services {
 // Hands the services to the engine, which keeps them until its scenes and routines are gone.
 Services& install(engine::Engine& engine, std::unique_ptr<Services> services);
 
-// The services of the component's engine; a do-nothing set when the engine was given none.
+// The services of the engine, or of the component's engine; a do-nothing set when the engine was given
+// none.
+Services& of(const engine::Engine& engine);
 Services& of(const engine::Component& component);
 
 }  // namespace services
