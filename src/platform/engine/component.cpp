@@ -33,7 +33,7 @@ bool Component::stopRoutine(std::uint64_t routine) {
 }
 
 void Component::stopAllRoutines() {
-    if (!routines_.empty()) engine().scheduler().endRoutinesOf(*this);
+    if (routines_) engine().scheduler().endRoutinesOf(*this);
 }
 
 void Component::reportRoutineException(const std::string& what) {

@@ -38,7 +38,7 @@ class Component {
     // Ends one routine of this component; false when it is no longer running.
     bool stopRoutine(std::uint64_t routine);
     void stopAllRoutines();
-    std::size_t routineCount() const { return routines_.size(); }
+    std::size_t routineCount() const { return routineCount_; }
 
     // A one-line account of the component's state for the console's `show`; empty for most components.
     virtual std::string describeState() const { return {}; }
@@ -89,7 +89,8 @@ class Component {
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    std::vector<RoutineState*> routines_;
+    RoutineState* routines_ = nullptr;  // linked through RoutineState::ownerNext
+    std::size_t routineCount_ = 0;
     std::vector<std::string> reportedMissing_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -7,10 +7,8 @@
 
 namespace engine {
 
-void RoutineState::suspendFor(WaitKind kind) {
-    wait = kind;
-    dueFrame = scheduler->frame() + 1;
-    if (kind == WaitKind::EndOfFrame) scheduler->endOfFrame_.push_back(this);
+void RoutineState::waitForEndOfFrame() {
+    scheduler->endOfFrame_.push_back(this);
 }
 
 void WaitSeconds::suspend(RoutineState& state) const noexcept {
@@ -30,14 +28,17 @@ Scheduler::~Scheduler() {
 
 void Scheduler::enlist(RoutineState& state, Component* owner) {
     state.scheduler = this;
+    state.currentFrame = &frame_;
     state.owner = owner;
     state.listed = true;
     state.serial = ++serials_;
     state.slot = routines_.size();
     routines_.push_back(&state);
     if (owner) {
-        state.ownerSlot = owner->routines_.size();
-        owner->routines_.push_back(&state);
+        state.ownerNext = owner->routines_;
+        if (owner->routines_) owner->routines_->ownerPrev = &state;
+        owner->routines_ = &state;
+        ++owner->routineCount_;
     }
     ++live_;
 }
@@ -152,11 +153,13 @@ void Scheduler::unlist(RoutineState& state) {
 void Scheduler::detachFromOwner(RoutineState& state) {
     Component* owner = std::exchange(state.owner, nullptr);
     if (!owner) return;
-    auto& owned = owner->routines_;
-    RoutineState* last = owned.back();
-    owned[state.ownerSlot] = last;
-    last->ownerSlot = state.ownerSlot;
-    owned.pop_back();
+    if (state.ownerPrev)
+        state.ownerPrev->ownerNext = state.ownerNext;
+    else
+        owner->routines_ = state.ownerNext;
+    if (state.ownerNext) state.ownerNext->ownerPrev = state.ownerPrev;
+    state.ownerNext = state.ownerPrev = nullptr;
+    --owner->routineCount_;
 }
 
 void Scheduler::leave(RoutineState& state) {
@@ -180,42 +183,59 @@ void Scheduler::reportException(RoutineState& state, Component& owner) {
 
 // Destroying a routine runs the destructors of its locals, which may start or end routines: the lists
 // are settled before any frame is destroyed. A routine executing now is destroyed when its step returns,
-// and a child's frame goes with the routine that awaits it.
-void Scheduler::end(const std::vector<RoutineState*>& ending) {
-    std::vector<RoutineState*> frames;
-    for (RoutineState* state : ending) {
+// and a child's frame goes with the routine that awaits it. Frames are destroyed in the chain's order.
+void Scheduler::end(RoutineState* chain) {
+    RoutineState* frames = nullptr;
+    RoutineState** lastFrame = &frames;
+    while (RoutineState* state = chain) {
+        chain = std::exchange(state->ownerNext, nullptr);
+        state->ownerPrev = nullptr;
         state->owner = nullptr;
         state->ended = true;
         unlist(*state);
-        if (!state->running && !state->keptByParent) frames.push_back(state);
+        if (state->running || state->keptByParent) continue;
+        *lastFrame = state;
+        lastFrame = &state->nextFrameToDestroy;
     }
-    for (RoutineState* state : frames) state->self.destroy();
+    while (RoutineState* state = frames) {
+        frames = state->nextFrameToDestroy;
+        state->self.destroy();
+    }
 }
 
+// The owner's list holds the newest first; its routines end in the order they were started.
 void Scheduler::endRoutinesOf(Component& owner) {
-    std::vector<RoutineState*> ending;
-    ending.swap(owner.routines_);
-    end(ending);
+    RoutineState* chain = nullptr;
+    for (RoutineState* state = std::exchange(owner.routines_, nullptr); state;) {
+        RoutineState* older = state->ownerNext;
+        state->ownerNext = chain;
+        chain = state;
+        state = older;
+    }
+    owner.routineCount_ = 0;
+    end(chain);
 }
 
 bool Scheduler::endRoutine(Component& owner, std::uint64_t serial) {
-    for (RoutineState* state : owner.routines_)
+    for (RoutineState* state = owner.routines_; state; state = state->ownerNext)
         if (state->serial == serial) {
             detachFromOwner(*state);
-            end({state});
+            end(state);
             return true;
         }
     return false;
 }
 
 void Scheduler::endAll() {
-    std::vector<RoutineState*> ending;
+    RoutineState* chain = nullptr;
+    RoutineState** last = &chain;
     for (RoutineState* state : routines_) {
         if (!state) continue;
-        if (state->owner) state->owner->routines_.clear();
-        ending.push_back(state);
+        detachFromOwner(*state);
+        *last = state;
+        last = &state->ownerNext;
     }
-    end(ending);
+    end(chain);
 }
 
 }  // namespace engine

@@ -31,12 +31,21 @@ struct RoutineState {
     double wakeAt = 0;                     // for a wait of seconds
     bool (*ready)(const void*) = nullptr;  // for a wait until an operation or a predicate
     const void* readyArg = nullptr;
-    std::uint64_t serial = 0;   // unique in its scheduler
-    std::size_t slot = 0;       // its place in the scheduler's list
-    std::size_t ownerSlot = 0;  // its place in its owner's list
+    std::uint64_t serial = 0;           // unique in its scheduler
+    std::size_t slot = 0;               // its place in the scheduler's list
+    RoutineState* ownerNext = nullptr;  // its owner's routines, and the routines being ended together
+    RoutineState* ownerPrev = nullptr;
+    RoutineState* nextFrameToDestroy = nullptr;
     std::exception_ptr exception;
+    const std::uint64_t* currentFrame = nullptr;  // its scheduler's frame count
 
-    void suspendFor(WaitKind kind);
+    // Inline: every resumption of every routine passes here.
+    void suspendFor(WaitKind kind) {
+        wait = kind;
+        dueFrame = *currentFrame + 1;
+        if (kind == WaitKind::EndOfFrame) waitForEndOfFrame();
+    }
+    void waitForEndOfFrame();
     // Ended, returned or thrown: it leaves when its step returns.
     bool leaving() const { return ended || finished; }
 };
@@ -269,7 +278,8 @@ class Scheduler {
     bool due(const RoutineState& state) const;
     // Resumes the routine; false when it left.
     bool step(RoutineState& state);
-    void end(const std::vector<RoutineState*>& ending);
+    // Ends the chain of routines linked by ownerNext, already taken from their owners.
+    void end(RoutineState* chain);
     // Takes a routine that ended, finished or threw out of the lists; destroys its frame unless a parent
     // keeps it.
     void leave(RoutineState& state);
