@@ -3,15 +3,18 @@
 //
 // The reply is handled inside the query's routine, so the case is measured through the app's own path:
 // the type button of a screen holding the recognition screen's controller and the player's UI is tapped,
-// and frames run until the dropdown holds the header and every entry. That path also pays the loopback
-// round trip and the frames spent waiting for it, so each iteration times it once with a 1-entry reply
-// and once with the 10,000-entry reply and counts the difference: what 9,999 more entries cost. The
-// difference still holds moving the larger body through the loopback server and libcurl.
+// and frames run until the dropdown holds the header and every entry. A tap's clock starts before the
+// dropdown lets go of what the previous tap filled, so each tap pays the teardown a repeated tap pays.
+// That path also pays the loopback round trip and the frames spent waiting for it, so each iteration
+// times a 1-entry tap after a 1-entry tap (a), a 10,000-entry tap after a 1-entry tap (b) and a 1-entry
+// tap after the 10,000-entry one (c), and counts b + c - 2a: what 9,999 more entries cost, filled and
+// let go. The difference still holds moving the larger body through the loopback server and libcurl.
 //
 // For comparison the table also has the same tap on a client that hands over a reply already in hand,
 // so the routine fills the dropdown at once: the reply handling with no network at all.
 //
-// No log sink is attached to either engine, so the line the app logs for each entry costs nothing.
+// Both engines log into the sink the console attaches, bounded as the console bounds it, so the line
+// the app logs for each entry is paid as on the console.
 
 #include <chrono>
 #include <cstddef>
@@ -160,6 +163,7 @@ class PlayerHost {
         settings.appDataFolder = data_.path();
         settings.privateDataFolder = data_.path() / "private";
         engine_ = app::createEngine(settings);
+        engine_->log().addSink(std::make_shared<engine::MemorySink>(settings.logLines));
         if (http) services().setHttp(std::move(http));
         engine_->registerScene(kSceneName, [this](engine::Scene& scene) { build(scene); });
         engine_->loadSceneNow(kSceneName);
@@ -177,8 +181,6 @@ class PlayerHost {
     // reply's entries); nothing when the tap did not count or the dropdown did not fill in time.
     std::optional<Clock::duration> timeTap(std::size_t options) {
         ui::Dropdown& dropdown = *player_->DropdownElementos;
-        dropdown.clearOptions();
-        player_->query().descripciones.clear();
         ui::Button& button = *player_->MenuOptions->child(0).child(kAudioButton).component<ui::Button>();
         const auto begin = Clock::now();
         if (!button.press()) return std::nullopt;
@@ -233,7 +235,7 @@ bool holdsEveryEntry(const PlayerHost& host) {
            options.back() == "Guía de audio " + padded(kEntries);
 }
 
-// The 10,000-entry tap less the 1-entry tap, both over loopback.
+// The 10,000-entry tap and the teardown it leaves, less the same for a 1-entry tap, all over loopback.
 void BM_DescriptionsReply(benchmark::State& state) {
     DescriptionsServer& server = descriptionsServer();
     PlayerHost host(server.base(), nullptr);
@@ -241,17 +243,25 @@ void BM_DescriptionsReply(benchmark::State& state) {
         state.SkipWithError("the screen did not start");
         return;
     }
+    server.answerWith(oneEntryReply());
+    if (!host.timeTap(2)) {
+        state.SkipWithError("the dropdown did not fill in time");
+        return;
+    }
     for (auto _ : state) {
         server.answerWith(oneEntryReply());
-        const auto oneEntry = host.timeTap(2);
+        const auto afterOne = host.timeTap(2);
         server.answerWith(fullReply());
         const auto full = host.timeTap(kEntries + 1);
+        const bool filled = holdsEveryEntry(host);
+        server.answerWith(oneEntryReply());
+        const auto afterFull = host.timeTap(2);
         server.forgetRequests();
-        if (!oneEntry || !full || !holdsEveryEntry(host)) {
+        if (!afterOne || !full || !afterFull || !filled) {
             state.SkipWithError("the dropdown did not fill in time");
             break;
         }
-        state.SetIterationTime(seconds(*full - *oneEntry));
+        state.SetIterationTime(seconds(*full + *afterFull - 2 * *afterOne));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
@@ -312,6 +322,6 @@ int main(int argc, char** argv) {
                                     {.name = "descriptions",
                                      .caseBenchmark = "BM_DescriptionsReply",
                                      .baselineBenchmark = "BM_SplitDescriptions",
-                                     .limit = 3.0,
+                                     .limit = 2.0,
                                      .compare = benchratio::Compare::TimeRatio});
 }

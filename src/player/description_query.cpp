@@ -48,8 +48,10 @@ void DescriptionQuery::fillDropdown(const std::string& tipoContenido, const std:
                                     const std::vector<std::string>* contenidos,
                                     const std::string& nombrePunto) {
     auto& log = player_.engine().log();
+    const std::vector<std::string_view> parts = text::splitViews(reply, '|');
+    descripciones.reserve(parts.size() + 1);
     descripciones.push_back(player_.host().dropdownHeaderPrefix + tipoContenido);
-    for (const std::string_view part : text::splitViews(reply, '|')) {
+    for (const std::string_view part : parts) {
         log.info(part);
         descripciones.emplace_back(part);
     }

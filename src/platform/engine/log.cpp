@@ -20,32 +20,48 @@ std::string_view levelName(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
-    if (sinks_.empty()) return;
-    const LogEntry entry{level, std::string(text)};
-    for (const auto& sink : sinks_) sink->write(entry);
+    for (const auto& sink : sinks_) sink->write(level, text);
 }
 
 void Log::addSink(std::shared_ptr<LogSink> sink) {
     sinks_.push_back(std::move(sink));
 }
 
-void StderrSink::write(const LogEntry& entry) {
-    std::fprintf(stderr, "[%.*s] %s\n", static_cast<int>(levelName(entry.level).size()),
-                 levelName(entry.level).data(), entry.text.c_str());
+void StderrSink::write(LogLevel level, std::string_view text) {
+    const std::string_view name = levelName(level);
+    std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(name.size()), name.data(),
+                 static_cast<int>(text.size()), text.data());
 }
 
 MemorySink::MemorySink(std::size_t maxLines) : maxLines_(std::max<std::size_t>(maxLines, 1)) {}
 
-void MemorySink::write(const LogEntry& entry) {
-    if (entries_.size() == maxLines_) entries_.pop_front();
-    entries_.push_back(entry);
+void MemorySink::write(LogLevel level, std::string_view text) {
     ++written_;
+    if (ring_.size() < maxLines_) {
+        ring_.push_back({level, std::string(text)});
+        return;
+    }
+    LogEntry& slot = ring_[oldest_];
+    slot.level = level;
+    slot.text.assign(text);
+    oldest_ = (oldest_ + 1) % maxLines_;
+}
+
+const LogEntry& MemorySink::keptAt(std::size_t index) const {
+    return ring_[(oldest_ + index) % ring_.size()];
+}
+
+std::vector<LogEntry> MemorySink::entries() const {
+    std::vector<LogEntry> lines;
+    lines.reserve(kept());
+    for (std::size_t i = 0; i < kept(); ++i) lines.push_back(keptAt(i));
+    return lines;
 }
 
 std::vector<LogEntry> MemorySink::takeNew() {
     const std::size_t firstKept = droppedTotal();
-    const std::size_t start = std::max(taken_, firstKept) - firstKept;
-    std::vector<LogEntry> fresh(entries_.begin() + static_cast<std::ptrdiff_t>(start), entries_.end());
+    std::vector<LogEntry> fresh;
+    for (std::size_t i = std::max(taken_, firstKept) - firstKept; i < kept(); ++i) fresh.push_back(keptAt(i));
     taken_ = written_;
     return fresh;
 }
@@ -56,23 +72,24 @@ std::size_t MemorySink::droppedSinceTaken() const {
 }
 
 bool MemorySink::contains(std::string_view fragment) const {
-    return std::any_of(entries_.begin(), entries_.end(),
+    return std::any_of(ring_.begin(), ring_.end(),
                        [&](const LogEntry& e) { return e.text.find(fragment) != std::string::npos; });
 }
 
 bool MemorySink::contains(LogLevel level, std::string_view fragment) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+    return std::any_of(ring_.begin(), ring_.end(), [&](const LogEntry& e) {
         return e.level == level && e.text.find(fragment) != std::string::npos;
     });
 }
 
 std::size_t MemorySink::count(LogLevel level) const {
     return static_cast<std::size_t>(
-        std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) { return e.level == level; }));
+        std::count_if(ring_.begin(), ring_.end(), [&](const LogEntry& e) { return e.level == level; }));
 }
 
 void MemorySink::clear() {
-    entries_.clear();
+    ring_.clear();
+    oldest_ = 0;
     written_ = 0;
     taken_ = 0;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +20,8 @@ struct LogEntry {
 class LogSink {
   public:
     virtual ~LogSink() = default;
-    virtual void write(const LogEntry& entry) = 0;
+    // The text lives only for the call.
+    virtual void write(LogLevel level, std::string_view text) = 0;
 };
 
 // The engine's debug log: every line goes to each sink in the order the sinks were added.
@@ -40,7 +40,7 @@ class Log {
 
 class StderrSink final : public LogSink {
   public:
-    void write(const LogEntry& entry) override;
+    void write(LogLevel level, std::string_view text) override;
 };
 
 // Keeps the latest lines in memory, for tests and for the console's `log` command: once it holds
@@ -52,9 +52,9 @@ class MemorySink final : public LogSink {
     // Keeps at least one line.
     explicit MemorySink(std::size_t maxLines = kDefaultMaxLines);
 
-    void write(const LogEntry& entry) override;
+    void write(LogLevel level, std::string_view text) override;
     // The lines kept, oldest first.
-    const std::deque<LogEntry>& entries() const { return entries_; }
+    std::vector<LogEntry> entries() const;
     // The kept lines written since the last call.
     std::vector<LogEntry> takeNew();
     // How many lines written since the last takeNew() were dropped before it could return them.
@@ -66,10 +66,16 @@ class MemorySink final : public LogSink {
     void clear();
 
   private:
-    std::size_t droppedTotal() const { return written_ - entries_.size(); }
+    std::size_t kept() const { return ring_.size() < maxLines_ ? ring_.size() : maxLines_; }
+    std::size_t droppedTotal() const { return written_ - kept(); }
+    // The kept line at `index`, 0 the oldest.
+    const LogEntry& keptAt(std::size_t index) const;
 
     std::size_t maxLines_;
-    std::deque<LogEntry> entries_;
+    // A ring of the latest lines: a new line overwrites the oldest one's text in place, so a full log
+    // keeps writing without allocating.
+    std::vector<LogEntry> ring_;
+    std::size_t oldest_ = 0;   // the ring's slot of the oldest line once it is full
     std::size_t written_ = 0;  // every line since the last clear(), kept or dropped
     std::size_t taken_ = 0;    // the lines, counted like written_, that takeNew() has gone past
 };

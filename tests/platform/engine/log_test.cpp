@@ -15,7 +15,7 @@ std::vector<std::string> texts(const std::vector<LogEntry>& entries) {
 }
 
 void writeLines(MemorySink& sink, std::initializer_list<const char*> lines) {
-    for (const char* line : lines) sink.write({LogLevel::Info, line});
+    for (const char* line : lines) sink.write(LogLevel::Info, line);
 }
 
 TEST(MemorySinkTest, KeepsTheLatestLinesAndTakesWhatIsStillKept) {
