@@ -1,6 +1,7 @@
 // A recognised target's metadata text of 10,000 lines (about 1 MB) split into lines and sorted into the
 // recognition screen's item lists, against splitting the same text at line feeds and each line at "|"
-// into a std::vector<std::string>: what finding the prefix and removing it add to the splitting.
+// into one std::vector<std::string>: what finding the prefix and removing it add to the splitting. Both
+// keep their lists from one iteration to the next, emptied, as the screen keeps its item lists.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,14 +51,7 @@ const std::string& sharedText() {
 
 // The lines of the text, as the hand-over of a recognised target splits them.
 std::vector<std::string_view> lines(const std::string& text) {
-    std::vector<std::string_view> found;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        found.push_back(std::string_view(text).substr(start, end == std::string::npos ? end : end - start));
-        if (end == std::string::npos) return found;
-        start = end + 1;
-    }
+    return text::splitViews(text, '\n');
 }
 
 std::size_t itemCount(const player::ItemLists& lists) {
@@ -97,9 +91,11 @@ void BM_RevisarContenidos(benchmark::State& state) {
 
 void BM_SplitLinesAndItems(benchmark::State& state) {
     const std::string& text = sharedText();
+    std::vector<std::string> items;
     for (auto _ : state) {
-        std::vector<std::vector<std::string>> items;
-        for (const std::string_view line : lines(text)) items.push_back(text::split(line, '|'));
+        items.clear();
+        for (const std::string_view line : lines(text))
+            for (const std::string_view item : text::splitViews(line, '|')) items.emplace_back(item);
         benchmark::DoNotOptimize(items.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));

@@ -31,9 +31,10 @@ class CloudContentManager : public player::ContentPlayer {
     void onMenuClosed() override;
 };
 
-// The prefixes of the metadata lines, in the order they are tested, with the list each fills.
+// The prefixes of the metadata lines, in the order they are tested, with the list each fills. Each ends
+// in its only colon.
 struct MetadataPrefix {
-    const char* prefix;
+    std::string_view prefix;
     std::vector<std::string> player::ItemLists::*items;
 };
 inline constexpr MetadataPrefix kMetadataPrefixes[] = {
