@@ -2,6 +2,8 @@
 // std::getline and copying each: what the parser adds on top of splitting lines and copying them. Four
 // sizes and line-end forms, each with its own ratio.
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -102,5 +104,11 @@ std::vector<benchratio::RatioCheck> registerForms() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc moves its mmap threshold as blocks come and go, so the 100,000-line dictionary's 9 MB came
+    // from the heap in some runs and from fresh pages, faulted in one by one, in others: the ratio then
+    // swung between 1.7 and 3.5. Fixed thresholds keep large blocks on the heap, so the run measures the
+    // parser and not the allocator's mode.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     return benchratio::runWithRatios(argc, argv, registerForms());
 }

@@ -108,17 +108,25 @@ void Messages::growIndexFor(std::size_t count) {
 
 std::optional<Messages::Entry> Messages::stage(std::string_view line) {
     const std::size_t lineStart = buffer_.size();
-    if (line.find(':') == std::string_view::npos || lineStart + line.size() > kMaxTextBytes)
-        return std::nullopt;
-    buffer_.append(line);
-    if (line.find('\\') != std::string_view::npos) unescapeLineBreaksFrom(buffer_, lineStart);
-    const std::string_view unescaped = std::string_view(buffer_).substr(lineStart);
-    const std::size_t keyLength = unescaped.find(':');
-    const std::string_view rest = unescaped.substr(keyLength + 1);
+    std::size_t keyLength = line.find(':');
+    if (keyLength == std::string_view::npos || lineStart + line.size() > kMaxTextBytes) return std::nullopt;
+    std::string_view kept = line;
+    if (line.find('\\') != std::string_view::npos) {
+        // Undoing the escapes first: the key and the text end at colons of the unescaped line.
+        buffer_.append(line);
+        unescapeLineBreaksFrom(buffer_, lineStart);
+        kept = std::string_view(buffer_).substr(lineStart);
+        keyLength = kept.find(':');
+    }
+    const std::string_view rest = kept.substr(keyLength + 1);
     const std::size_t textLength = std::min(rest.find(':'), rest.size());
-    const std::uint32_t hash = hashOf(unescaped.substr(0, keyLength));
+    const std::uint32_t hash = hashOf(kept.substr(0, keyLength));
     __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-    buffer_.resize(lineStart + keyLength + 1 + textLength);
+    const std::size_t keptLength = keyLength + 1 + textLength;
+    if (kept.data() == line.data())
+        buffer_.append(line.substr(0, keptLength));
+    else
+        buffer_.resize(lineStart + keptLength);
     return Entry{static_cast<std::uint32_t>(lineStart), hash, static_cast<std::uint32_t>(keyLength),
                  static_cast<std::uint32_t>(textLength)};
 }
