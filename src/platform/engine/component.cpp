@@ -16,6 +16,12 @@ Engine& Component::engine() const {
     return scene().engine();
 }
 
+std::weak_ptr<void> Component::lifetime() const {
+    if (destroyed_) return {};
+    if (!alive_) alive_ = std::make_shared<int>(0);
+    return alive_;
+}
+
 bool Component::activeAndEnabled() const {
     return enabled_ && !destroyed_ && object_->activeInHierarchy();
 }

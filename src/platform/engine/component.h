@@ -45,7 +45,7 @@ class Component {
 
     // Expires when the component is destroyed; listeners and platform callbacks it owns check it before
     // they run.
-    std::weak_ptr<void> lifetime() const { return alive_; }
+    std::weak_ptr<void> lifetime() const;
 
     // The scene piece a controller needs: a component at a path below the scene's root, or at child
     // positions below an object. A missing piece is logged once, as "Falta en la escena: " and `what`.
@@ -92,7 +92,7 @@ class Component {
     RoutineState* routines_ = nullptr;  // linked through RoutineState::ownerNext
     std::size_t routineCount_ = 0;
     std::vector<std::string> reportedMissing_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    mutable std::shared_ptr<int> alive_;  // made when a lifetime is first asked for
 };
 
 }  // namespace engine

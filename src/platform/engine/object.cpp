@@ -145,8 +145,15 @@ void Object::endRoutinesInSubtree() {
     for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->endRoutinesInSubtree();
 }
 
+std::weak_ptr<void> Object::lifetime() const {
+    if (notified_) return {};
+    if (!alive_) alive_ = std::make_shared<int>(0);
+    return alive_;
+}
+
 void Object::notifyDestroy() {
     destroyPending_ = true;
+    notified_ = true;
     alive_.reset();
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component& c = *components_[i];
@@ -164,7 +171,7 @@ void Object::notifyDestroy() {
 void Object::detachDestroyedChildren(std::vector<std::unique_ptr<Object>>& into) {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i]->destroyPending_ && !children_[i]->alive_)
+        if (children_[i]->notified_)
             into.push_back(std::move(children_[i]));
         else if (kept++ != i)
             children_[kept - 1] = std::move(children_[i]);

@@ -92,7 +92,7 @@ class Object {
     void destroy();
     bool destroyPending() const { return destroyPending_; }
     // Expires when the object is destroyed.
-    std::weak_ptr<void> lifetime() const { return alive_; }
+    std::weak_ptr<void> lifetime() const;
 
   private:
     friend class Scene;
@@ -114,7 +114,8 @@ class Object {
     Transform transform_;
     std::vector<std::unique_ptr<Object>> children_;
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool notified_ = false;               // told of its destruction
+    mutable std::shared_ptr<int> alive_;  // made when a lifetime is first asked for
 };
 
 // A reference to an object that may be destroyed while it is held.
