@@ -25,7 +25,8 @@ void ContentPlayer::cargarContenidos(const std::string& poiName) {
     if (!contents) {
         PlayOptions->setActive(false);
         // A first hand-over without contents still lets the menu be closed.
-        if (close.onClick.addedCount() == 0) bindMenuButton(close, [this] { hacerNuevoReconocimiento(); });
+        if (close.onClick.addedCount() == 0)
+            close.onClick.setListener(*this, [this] { hacerNuevoReconocimiento(); });
         afterMenuBuilt();
         return;
     }
@@ -35,18 +36,13 @@ void ContentPlayer::cargarContenidos(const std::string& poiName) {
         const std::vector<std::string>* list = &(this->*type.items);
         if (list->empty()) continue;
         buttons.child(i).setActive(true);
-        bindMenuButton(*buttons.child(i).component<ui::Button>(),
-                       [this, list, word = std::string(type.word), poiName] {
-                           agregarContenidosDropdown(list, word, poiName);
-                       });
+        buttons.child(i).component<ui::Button>()->onClick.setListener(
+            *this, [this, list, word = std::string(type.word), poiName] {
+                agregarContenidosDropdown(list, word, poiName);
+            });
     }
-    bindMenuButton(close, [this] { hacerNuevoReconocimiento(); });
+    close.onClick.setListener(*this, [this] { hacerNuevoReconocimiento(); });
     afterMenuBuilt();
-}
-
-void ContentPlayer::bindMenuButton(ui::Button& button, std::function<void()> listener) {
-    button.onClick.removeAllListeners();
-    button.onClick.addListener(*this, std::move(listener));
 }
 
 void ContentPlayer::emptyDropdowns() {

@@ -118,7 +118,6 @@ class ContentPlayer : public engine::Component, public ItemLists {
     virtual void afterMenuBuilt() {}
 
   private:
-    void bindMenuButton(ui::Button& button, std::function<void()> listener);
     void emptyDropdowns();
 
     HostDifferences host_;

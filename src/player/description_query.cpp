@@ -59,8 +59,7 @@ void DescriptionQuery::fillDropdown(const std::string& tipoContenido, const std:
     *tipoContenidos = descripciones;
     ui::Dropdown& dropdown = *player_.DropdownElementos;
     dropdown.addOptions(std::move(*tipoContenidos));
-    dropdown.onValueChanged.removeAllListeners();
-    dropdown.onValueChanged.addListener(player_, [this, tipoContenido, contenidos, nombrePunto](int) {
+    dropdown.onValueChanged.setListener(player_, [this, tipoContenido, contenidos, nombrePunto](int) {
         player_.startRoutine(player_.reproducirContenidos(tipoContenido, contenidos, nombrePunto));
     });
 }

@@ -77,9 +77,7 @@ void ModelView::save(const std::string& item, const std::string& poiName,
 void ModelView::wireModelBar() {
     engine::Object& buttons = player_.ModelOptions->child(0);
     const auto rebind = [this](engine::Object& object, std::function<void()> listener) {
-        ui::Button& button = *object.component<ui::Button>();
-        button.onClick.removeAllListeners();
-        button.onClick.addListener(player_, std::move(listener));
+        object.component<ui::Button>()->onClick.setListener(player_, std::move(listener));
     };
     rebind(buttons.child(0), [this] { player_.mostrarOcultarSliders("escalar"); });
     rebind(buttons.child(1), [this] { player_.mostrarOcultarSliders("rotar"); });

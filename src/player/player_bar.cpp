@@ -27,13 +27,11 @@ void PlayerBar::open(std::function<void()> play, std::function<void()> pause, st
     player_.LoadingPanel->setActive(false);
     player_.MenuOptions->setActive(false);
     player_.PlayOptions->setActive(true);
-    for (ui::Button* button : {botonPlay, botonPause, botonStop, botonClose})
-        button->onClick.removeAllListeners();
     showBar(botonInicio, botonPausa, botonParar, true, false, false);
-    botonPlay->onClick.addListener(player_, std::move(play));
-    botonPause->onClick.addListener(player_, std::move(pause));
-    botonStop->onClick.addListener(player_, std::move(stop));
-    botonClose->onClick.addListener(player_, [this] { player_.mostrarContenidos(); });
+    botonPlay->onClick.setListener(player_, std::move(play));
+    botonPause->onClick.setListener(player_, std::move(pause));
+    botonStop->onClick.setListener(player_, std::move(stop));
+    botonClose->onClick.setListener(player_, [this] { player_.mostrarContenidos(); });
 }
 
 void PlayerBar::prepareAudio() {

@@ -23,6 +23,11 @@ class Event {
         added_.push_back(std::make_shared<Added>(Added{&owner, owner.lifetime(), std::move(listener)}));
     }
     void removeAllListeners() { added_.clear(); }
+    // The one code listener from now on, in place of every one added before.
+    void setListener(const engine::Component& owner, Listener listener) {
+        removeAllListeners();
+        addListener(owner, std::move(listener));
+    }
     // A listener of the owner that the running call has not reached yet is not called either.
     void removeListenersOf(const engine::Component& owner) {
         std::erase_if(added_, [&owner](const std::shared_ptr<Added>& added) {
