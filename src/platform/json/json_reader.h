@@ -151,7 +151,8 @@ template <Record R>
 Result<std::vector<R>> readWrappedArray(std::string_view body, std::string_view key) {
     const std::string context = "\"" + std::string(key) + "\": ";
     nlohmann::json parsed;
-    if (auto parsedText = detail::parse(body, parsed); !parsedText) return text::failure(context + parsedText.error());
+    if (auto parsedText = detail::parse(body, parsed); !parsedText)
+        return text::failure(context + parsedText.error());
     if (!parsed.is_array()) return text::failure(context + detail::typeMismatch("array", parsed));
     std::vector<R> records;
     detail::readInto(parsed, records);

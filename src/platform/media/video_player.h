@@ -8,8 +8,8 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/texture.h"
-#include "platform/ui/event.h"
 #include "platform/net/request.h"
+#include "platform/ui/event.h"
 
 namespace media {
 
