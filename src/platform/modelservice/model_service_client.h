@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Component;
+class Object;
+}  // namespace engine
+namespace net {
+class HttpClient;
+}
+namespace models {
+class ModelLoader;
+}
+
+namespace modelservice {
+
+// Where the 3D-model hosting service is reached and how this app is registered with it.
+struct ModelServiceSettings {
+    std::string baseUrl = "http://127.0.0.1:8080/model-service";
+    std::string clientId = "brivanta-demo";
+};
+
+struct AccessTokenReply {
+    bool success = false;
+    std::string accessToken;  // on success
+    std::string error;        // on failure: the service's message, or the transport's
+    // The reply described in one line for messages; it never holds the token.
+    std::string textForm() const;
+};
+
+// The model as the service describes it for download: a temporary address of a zip archive holding its
+// glTF files.
+struct ModelDescription {
+    std::string uid;
+    std::string archiveUrl;
+    std::uint64_t size = 0;
+    long expiresSeconds = 0;
+};
+
+struct ModelReply {
+    bool success = false;
+    ModelDescription model;  // on success
+    std::string error;       // on failure
+};
+
+class ModelServiceClient;
+
+// The one owner of a call to the service: move-only; dropping it cancels the call (its transfer ends and
+// its callback is never run). A routine can `co_await` it; it is done once its callback has run, or when
+// its owner is gone.
+class [[nodiscard]] ServiceCall {
+  public:
+    ServiceCall() = default;
+    ServiceCall(ServiceCall&& other) noexcept = default;
+    ServiceCall& operator=(ServiceCall&& other) noexcept;
+    ~ServiceCall();
+
+    bool done() const;
+    void cancel();
+
+    struct State;
+    explicit ServiceCall(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+// A client of the service's public API over the app's HTTP client. Every callback runs once, on the
+// main thread, in a frame after the call, and only while its owner lives.
+class ModelServiceClient {
+  public:
+    ModelServiceClient(net::HttpClient& http, models::ModelLoader& loader, ModelServiceSettings settings);
+    ModelServiceClient(const ModelServiceClient&) = delete;
+    ModelServiceClient& operator=(const ModelServiceClient&) = delete;
+    ~ModelServiceClient();
+
+    // OAuth2 password grant with the account's user name and password and the app's client id.
+    ServiceCall getAccessToken(const engine::Component& owner, const std::string& email,
+                               const std::string& password, std::function<void(const AccessTokenReply&)> reply);
+    // Later requests carry the token as a bearer token.
+    void authorise(std::string accessToken);
+    bool authorised() const;
+    // The download description of the model with that identifier.
+    ServiceCall getModel(const engine::Component& owner, const std::string& uid,
+                         std::function<void(const ModelReply&)> reply, bool caching);
+    // Downloads the model's archive and builds it through the zip loader, at the top of the owner's
+    // scene; the completion gets the model's root object, or null when nothing was built.
+    ServiceCall importModel(const engine::Component& owner, const ModelDescription& model,
+                            std::function<void(engine::Object*)> completion, bool caching);
+
+    // Runs the callbacks of the calls whose replies have come; the services run it every frame.
+    void pump();
+    std::size_t pending() const;
+
+  private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace modelservice
