@@ -1,8 +1,11 @@
 #include "app/app.h"
 
+#include "platform/models/model_loader.h"
+#include "platform/modelservice/model_service_client.h"
 #include "platform/net/http_client.h"
 #include "platform/recognition/cloud_recognition.h"
 #include "platform/services/services.h"
+#include "platform/text/numbers.h"
 #include "player/content_player.h"
 #include "recognition/scene.h"
 #include "shell/main.h"
@@ -27,6 +30,10 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     services->setCamera(std::make_unique<reco::CameraDevice>());
     services->setPrivateDataFolder(settings.privateDataFolder);
     services->setAppDataFolder(settings.appDataFolder);
+    services->setModelService({settings.modelServiceBase, settings.modelServiceClientId});
+    services->models().setDefaultOptions(
+        {.archive = {settings.modelArchiveEntries, settings.modelArchiveBytes, settings.modelArchiveRatio}});
+    text::setDeviceCulture({settings.decimalSeparator});
 
     shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
     player::ContentPlayer::settings = {settings.modelServiceDomain, settings.videoShortLinkDomain,

@@ -56,6 +56,16 @@ Setting countSetting(std::string meaning, Number AppSettings::*field, std::strin
             [field](const AppSettings& s) { return std::to_string(s.*field); }};
 }
 
+Setting separatorSetting(std::string meaning, char AppSettings::*field) {
+    return {std::move(meaning),
+            [field](AppSettings& s, const std::string& value) -> text::Result<void> {
+                if (value != "." && value != ",") return text::failure("is neither \".\" nor \",\": " + value);
+                s.*field = value.front();
+                return {};
+            },
+            [field](const AppSettings& s) { return std::string(1, s.*field); }};
+}
+
 // In the order --help lists them.
 const std::vector<std::pair<std::string, Setting>>& settingTable() {
     using S = AppSettings;
@@ -85,6 +95,18 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
          textSetting("the 3D-model hosting service's domain, a host name", &S::modelServiceDomain)},
         {"model_service_account",
          textSetting("the model service account the app asks its server for", &S::modelServiceAccount)},
+        {"model_service_base",
+         textSetting("the 3D-model hosting service's API base, no trailing slash", &S::modelServiceBase)},
+        {"model_service_client_id",
+         textSetting("the app's client id at the 3D-model hosting service", &S::modelServiceClientId)},
+        {"model_archive_entries",
+         countSetting("entries a model's zip archive may hold", &S::modelArchiveEntries, "entries")},
+        {"model_archive_bytes", countSetting("bytes a model's zip archive may unpack to in all",
+                                             &S::modelArchiveBytes, "bytes")},
+        {"model_archive_ratio", countSetting("how many times its packed size an archive entry may unpack to",
+                                             &S::modelArchiveRatio, "times")},
+        {"decimal_separator",
+         separatorSetting("the device culture's decimal separator, \".\" or \",\"", &S::decimalSeparator)},
         {"video_short_link_domain",
          textSetting("the video site's short-link domain, a host name", &S::videoShortLinkDomain)},
         {"log_lines", countSetting("debug log lines the console keeps for `log`", &S::logLines, "lines")},
@@ -126,13 +148,15 @@ std::filesystem::path defaultPrivateDataFolder(const std::filesystem::path& appD
 }
 
 constexpr const char* kFlagUsage =
-    "usage: brivanta [--api URL] [--assets URL] [--data-dir DIR] [--config FILE] [--script FILE] [--help]\n"
-    "  --api URL       the web API base (setting api_base)\n"
-    "  --assets URL    the asset store base (setting asset_base)\n"
-    "  --data-dir DIR  the app-private data folder (setting data_dir)\n"
-    "  --config FILE   the settings file\n"
-    "  --script FILE   runs the commands of FILE instead of reading them from the prompt\n"
-    "  --help          prints this and leaves\n";
+    "usage: brivanta [--api URL] [--assets URL] [--data-dir DIR] [--config FILE] [--set KEY=VALUE]...\n"
+    "                [--script FILE] [--help]\n"
+    "  --api URL        the web API base (setting api_base)\n"
+    "  --assets URL     the asset store base (setting asset_base)\n"
+    "  --data-dir DIR   the app-private data folder (setting data_dir)\n"
+    "  --config FILE    the settings file\n"
+    "  --set KEY=VALUE  any setting below, over the settings file; may be given more than once\n"
+    "  --script FILE    runs the commands of FILE instead of reading them from the prompt\n"
+    "  --help           prints this and leaves\n";
 
 }  // namespace
 
@@ -168,13 +192,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine line;
     line.settings.appDataFolder = defaultAppDataFolder();
     std::map<std::string, std::string> flags;
+    std::vector<std::string> sets;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help") {
             line.help = true;
             continue;
         }
-        static const char* const known[] = {"--api", "--assets", "--data-dir", "--config", "--script"};
+        static const char* const known[] = {"--api", "--assets", "--data-dir", "--config", "--set", "--script"};
         if (std::find(std::begin(known), std::end(known), flag) == std::end(known)) {
             line.errors.push_back("unknown flag \"" + flag + "\"");
             continue;
@@ -183,7 +208,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.errors.push_back("the flag " + flag + " needs a value");
             break;
         }
-        flags[flag] = argv[++i];
+        if (flag == "--set") {
+            sets.emplace_back(argv[++i]);
+        } else {
+            flags[flag] = argv[++i];
+        }
     }
     if (line.help) return line;
     if (flags.contains("--config")) {
@@ -191,6 +220,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     } else if (const auto beside = line.settings.appDataFolder / "brivanta.ini";
                std::filesystem::exists(beside)) {
         readSettingsFile(beside, line);
+    }
+    for (const std::string& set : sets) {
+        const std::size_t equals = set.find('=');
+        if (equals == std::string::npos) {
+            line.errors.push_back("--set takes KEY=VALUE, not \"" + set + "\"");
+            continue;
+        }
+        if (auto applied = applySetting(set.substr(0, equals), set.substr(equals + 1), line.settings); !applied)
+            line.errors.push_back("--set: " + applied.error());
     }
     if (flags.contains("--api")) line.settings.apiBase = flags["--api"];
     if (flags.contains("--assets")) line.settings.assetBase = flags["--assets"];
@@ -222,6 +260,7 @@ std::vector<std::string> checkSettings(const AppSettings& settings) {
     };
     keep(shell::checkBaseUrl("api_base", settings.apiBase));
     keep(shell::checkBaseUrl("asset_base", settings.assetBase));
+    keep(shell::checkBaseUrl("model_service_base", settings.modelServiceBase));
     keep(shell::checkDomain("model_service_domain", settings.modelServiceDomain));
     keep(shell::checkDomain("video_short_link_domain", settings.videoShortLinkDomain));
     return errors;

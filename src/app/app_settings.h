@@ -33,6 +33,13 @@ struct AppSettings {
     std::string modelServiceDomain = "sketchfab.com";
     std::string videoShortLinkDomain = "youtu.be";
     std::string modelServiceAccount = "models@brivanta.test";
+    std::string modelServiceBase = "http://127.0.0.1:8080/model-service";
+    std::string modelServiceClientId = "brivanta-demo";
+    // Caps on a model's zip archive: entries, uncompressed bytes in all, compression ratio of an entry.
+    std::size_t modelArchiveEntries = 1000;
+    std::size_t modelArchiveBytes = 512 * kMebibyte;
+    std::size_t modelArchiveRatio = 200;
+    char decimalSeparator = '.';  // the device culture's
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
     std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
 };
@@ -50,8 +57,9 @@ std::filesystem::path defaultAppDataFolder();
 // Reads "key = value" lines ("#" starts a comment) into the settings; returns the problems found.
 std::vector<std::string> applySettingsText(const std::string& text, AppSettings& settings);
 
-// Flags: --api URL, --assets URL, --data-dir DIR, --config FILE, --script FILE, --help. The settings file
-// is --config, or "brivanta.ini" in the app data folder when it exists.
+// Flags: --api URL, --assets URL, --data-dir DIR, --config FILE, --set KEY=VALUE (any setting, repeatable),
+// --script FILE, --help. The settings file is --config, or "brivanta.ini" in the app data folder when it
+// exists; flags override it.
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 // What --help prints: the flags, the settings file and every setting with its default, as a line of the

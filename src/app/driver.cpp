@@ -364,7 +364,7 @@ void Driver::tick() {
 }
 
 std::size_t Driver::pendingRequests() const {
-    return services::of(engine_).http().pending();
+    return services::of(engine_).pending();
 }
 
 void Driver::frames(int count) {
@@ -465,7 +465,7 @@ void Driver::addBuiltInCommands() {
                         throw DriverError("frames takes 0 to " + std::to_string(kMaxFrames) + " frames");
                     d.frames(count);
                 }});
-    addCommand("wait", {"wait", "runs frames until no request is pending, then one more",
+    addCommand("wait", {"wait", "runs frames until no request or model load is pending, then one more",
                         [](Driver& d, Arguments& a) {
                             a.end();
                             if (!d.wait())

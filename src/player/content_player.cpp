@@ -141,16 +141,56 @@ void ContentPlayer::mostrarOcultarSliders(const std::string& opcion) {
     modelView_.showSliders(opcion);
 }
 
-engine::Routine ContentPlayer::obtenerCredencialesSketchfab() {
-    return modelView_.requestAccount();
+void ContentPlayer::escalarObjeto(engine::Object* objeto) {
+    if (objeto) modelView_.scale(*objeto);
 }
 
-void ContentPlayer::cargarModelo3D(const std::filesystem::path& path) {
-    engine().log().info("Modelo guardado en " + path.string());
+void ContentPlayer::rotarObjeto(engine::Object* objeto) {
+    if (objeto) modelView_.rotate(*objeto);
+}
+
+engine::Routine ContentPlayer::cargarModelo3D(std::filesystem::path url) {
+    return modelFile_.waitAndLoad(std::move(url));
+}
+
+void ContentPlayer::cargarModelo(const std::filesystem::path& url) {
+    modelFile_.load(url);
+}
+
+void ContentPlayer::OnLoad(const models::LoadContext&) {
+    modelFile_.loaded();
+}
+
+void ContentPlayer::OnProgress(const models::LoadContext&, float progress) {
+    modelFile_.progressed(progress);
+}
+
+void ContentPlayer::OnError(const models::LoadError& obj) {
+    modelFile_.failed(obj);
+}
+
+void ContentPlayer::FullPostLoadSetup() {
+    if (modelView_.modelRoot) PostLoadSetup();
+}
+
+void ContentPlayer::PostLoadSetup() {
+    modelView_.fillAnimations();
+}
+
+void ContentPlayer::ejecutarAnimacion(const std::string& animacion) {
+    modelView_.playAnimation(animacion);
+}
+
+engine::Routine ContentPlayer::obtenerCredencialesSketchfab() {
+    return hostedModel_.requestAccount();
 }
 
 void ContentPlayer::validarCredencialesSketchfab(const std::string& urlModelo) {
-    engine().log().info("Modelo del servicio de modelos 3D: " + urlModelo);
+    hostedModel_.askForToken(urlModelo);
+}
+
+void ContentPlayer::descargarModeloSketchfab(const std::string& urlModelo) {
+    hostedModel_.askForModel(urlModelo);
 }
 
 }  // namespace player

@@ -11,7 +11,9 @@
 #include "player/content_types.h"
 #include "player/description_query.h"
 #include "player/host_differences.h"
+#include "player/hosted_model.h"
 #include "player/loading_view.h"
+#include "player/model_file.h"
 #include "player/model_view.h"
 #include "player/playback.h"
 #include "player/player_bar.h"
@@ -73,17 +75,32 @@ class ContentPlayer : public engine::Component, public ItemLists {
     void ErrorVideo(media::VideoPlayer& source, const std::string& message);
 
     void mostrarOcultarSliders(const std::string& opcion);
+    void escalarObjeto(engine::Object* objeto);
+    void rotarObjeto(engine::Object* objeto);
 
+    // A saved model file: a routine that waits 3 seconds, then starts its load.
+    engine::Routine cargarModelo3D(std::filesystem::path url);
+    void cargarModelo(const std::filesystem::path& url);
+    void OnLoad(const models::LoadContext& assetLoaderContext);
+    void OnProgress(const models::LoadContext& assetLoaderContext, float progress);
+    void OnError(const models::LoadError& obj);
+    // The animation dropdown, while the model root is alive.
+    void FullPostLoadSetup();
+    void PostLoadSetup();
+    void ejecutarAnimacion(const std::string& animacion);
+
+    // A model page of the hosting service.
     engine::Routine obtenerCredencialesSketchfab();
-    // The model viewer takes over from here: a saved model file, or a model page of the hosting service.
-    virtual void cargarModelo3D(const std::filesystem::path& path);
-    virtual void validarCredencialesSketchfab(const std::string& urlModelo);
+    void validarCredencialesSketchfab(const std::string& urlModelo);
+    void descargarModeloSketchfab(const std::string& urlModelo);
 
     const HostDifferences& host() const { return host_; }
     PlayerBar& bar() { return bar_; }
     DescriptionQuery& query() { return query_; }
     Playback& playback() { return playback_; }
     ModelView& modelView() { return modelView_; }
+    ModelFile& modelFile() { return modelFile_; }
+    HostedModel& hostedModel() { return hostedModel_; }
     LoadingView& loading() { return loading_; }
 
     bool contents = false;
@@ -126,6 +143,8 @@ class ContentPlayer : public engine::Component, public ItemLists {
     DescriptionQuery query_{*this};
     Playback playback_{*this};
     ModelView modelView_{*this};
+    ModelFile modelFile_{*this};
+    HostedModel hostedModel_{*this};
 };
 
 }  // namespace player

@@ -7,6 +7,7 @@ HostDifferences recognitionHost() {
     host.shortenNameInQuery = true;
     host.dropdownHeaderPrefix = "Seleccionar contenido ";
     host.logModelServiceUrl = true;
+    host.logImportCompletion = true;
     return host;
 }
 

@@ -27,6 +27,8 @@ struct HostDifferences {
     engine::Vec3 cameraPlacement{0, 0, 1200};
     float fileModelScale = 1;
     bool logModelServiceUrl = false;
+    // An imported model of the hosting service is announced in the log.
+    bool logImportCompletion = false;
 };
 
 HostDifferences recognitionHost();

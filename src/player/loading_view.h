@@ -24,12 +24,13 @@ class LoadingView {
     // The failure logged at information level too.
     void reportFailure(const std::string& error) const;
 
+    shell::LoadingPanelParts parts() const;
+
     ui::Image* loadingImage = nullptr;
     ui::Text* loadingText = nullptr;
     ui::Image* closeLoadingImage = nullptr;
 
   private:
-    shell::LoadingPanelParts parts() const;
 
     ContentPlayer& player_;
 };

@@ -2,11 +2,11 @@
 
 #include "platform/engine/engine.h"
 #include "platform/files/files.h"
-#include "platform/net/http_client.h"
+#include "platform/models/animation.h"
 #include "platform/services/services.h"
 #include "platform/text/strings.h"
 #include "player/content_player.h"
-#include "shell/web_api.h"
+#include "shell/main.h"
 
 namespace player {
 namespace {
@@ -71,7 +71,7 @@ void ModelView::save(const std::string& item, const std::string& poiName,
         return;
     }
     wireModelBar();
-    player_.cargarModelo3D(path);
+    player_.startRoutine(player_.cargarModelo3D(path));
 }
 
 void ModelView::wireModelBar() {
@@ -93,20 +93,72 @@ void ModelView::showSliders(const std::string& opcion) {
     if (SliderRotarModelo) SliderRotarModelo->setActive(opcion == "rotar");
 }
 
-engine::Routine ModelView::requestAccount() {
-    const shell::api::Command command =
-        shell::api::modelServiceAccount(ContentPlayer::settings.modelServiceAccount);
-    auto request = services::of(player_).http().post(command.url(), command.form);
-    co_await request;
-    if (request->failed()) {
-        player_.engine().log().info(request->error());
-        co_return;
+bool ModelView::place(engine::Object& root, bool fileModel) {
+    engine::Object* const holder = model.get();
+    if (!holder) return false;
+    const HostDifferences& host = player_.host();
+    engine::Transform& transform = root.transform();
+    if (host.placeModelInFrontOfCamera && player_.ARCamera) {
+        root.setParent(*player_.ARCamera, true);
+        transform.localPosition = host.cameraPlacement;
+        root.setParent(*holder, true);
+    } else {
+        root.setParent(*holder, true);
+        transform.localPosition = {0, 0, 0};
     }
-    const std::string& reply = request->text();
-    if (reply == "no existe") co_return;
-    const auto parts = text::split(reply, '|');
-    sketchfabEmail = parts[0];
-    sketchfabPassword = parts.size() > 1 ? parts[1] : std::string{};
+    transform.setLocalEulerAngles({0, 0, 0});
+    if (fileModel) transform.localScale = engine::Vec3{1, 1, 1} * host.fileModelScale;
+    return true;
+}
+
+void ModelView::bindSliders(std::function<engine::Object*()> target) {
+    for (ui::Slider* slider : {escalarX, escalarY, escalarZ, rotarX, rotarY, rotarZ})
+        if (slider) slider->onValueChanged.removeAllListeners();
+    const auto onMove = [this, target](void (ModelView::*adjust)(engine::Object&) const) {
+        return [this, target, adjust](float) {
+            if (engine::Object* objeto = target()) (this->*adjust)(*objeto);
+        };
+    };
+    for (ui::Slider* slider : {escalarX, escalarY, escalarZ})
+        if (slider) slider->onValueChanged.addListener(player_, onMove(&ModelView::scale));
+    for (ui::Slider* slider : {rotarX, rotarY, rotarZ})
+        if (slider) slider->onValueChanged.addListener(player_, onMove(&ModelView::rotate));
+}
+
+void ModelView::scale(engine::Object& objeto) const {
+    if (!escalarX || !escalarY || !escalarZ) return;
+    objeto.transform().localScale = {escalarX->value(), escalarY->value(), escalarZ->value()};
+}
+
+void ModelView::rotate(engine::Object& objeto) const {
+    if (!rotarX || !rotarY || !rotarZ) return;
+    objeto.transform().setLocalEulerAngles({rotarX->value(), rotarY->value(), rotarZ->value()});
+}
+
+void ModelView::fillAnimations() {
+    engine::Object* const root = modelRoot.get();
+    const models::Animation* animation = root ? root->component<models::Animation>() : nullptr;
+    if (!animation) return;
+    ui::Dropdown& dropdown = *player_.DropdownAnimaciones;
+    dropdown.object().setActive(true);
+    std::vector<std::string> options{shell::Main::valorOVacio("labelSeleccionar") + " " +
+                                     shell::Main::valorOVacio("labelAnimacion")};
+    for (const auto& clip : animation->clips()) options.push_back(clip.name);
+    if (options.size() < 2) {
+        dropdown.object().setActive(false);
+        return;
+    }
+    dropdown.addOptions(std::move(options));
+    dropdown.onValueChanged.addListener(player_, [this, &dropdown](int index) {
+        const auto& shown = dropdown.options();
+        if (index >= 0 && static_cast<std::size_t>(index) < shown.size())
+            player_.ejecutarAnimacion(shown[static_cast<std::size_t>(index)]);
+    });
+}
+
+void ModelView::playAnimation(const std::string& animacion) {
+    engine::Object* const root = modelRoot.get();
+    if (auto* animation = root ? root->component<models::Animation>() : nullptr) animation->play(animacion);
 }
 
 }  // namespace player

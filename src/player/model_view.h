@@ -1,8 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -15,7 +14,8 @@ namespace player {
 class ContentPlayer;
 
 // The 3D-model item: the downloaded model saved in the data folder or taken from the model-hosting
-// service, the model bar with its scale and rotation sliders, and the service's account.
+// service, its placement for the host, the model bar with its scale and rotation sliders and the
+// animation dropdown.
 class ModelView {
   public:
     explicit ModelView(ContentPlayer& player) : player_(player) {}
@@ -25,12 +25,22 @@ class ModelView {
     // Hands a downloaded model item over to the viewer.
     void show(const std::string& item, const std::string& poiName, std::span<const std::uint8_t> bytes);
     void showSliders(const std::string& opcion);
-    engine::Routine requestAccount();
 
+    // Puts a new model under `model` as the host places models; a file model also takes the host's
+    // scale. False, and nothing moves, when `model` is gone.
+    bool place(engine::Object& root, bool fileModel);
+    // The six sliders set the scale and the rotation of the target they are given when they move; a
+    // target that is gone by then takes nothing.
+    void bindSliders(std::function<engine::Object*()> target);
+    void scale(engine::Object& objeto) const;
+    void rotate(engine::Object& objeto) const;
+    // The animation dropdown for the model at the model root, when it has clips.
+    void fillAnimations();
+    void playAnimation(const std::string& animacion);
+
+    // The root of the last model loaded from a file or archive, and the holder models go under.
     engine::ObjectRef modelRoot;
     engine::ObjectRef model;
-    std::optional<std::string> sketchfabEmail;
-    std::optional<std::string> sketchfabPassword;
 
     engine::Object* SliderEscalarModelo = nullptr;
     engine::Object* SliderRotarModelo = nullptr;

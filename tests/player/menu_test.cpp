@@ -208,15 +208,15 @@ TEST_F(PlayerTest, TheGpsHostResetsBeforeEachHandOver) {
 TEST_F(PlayerTest, TheAccountIsKeptInMemoryAndNeverLogged) {
     setAccount({.body = "models@brivanta.test|s3cr3t-pass|extra"});
     open(Host::Recognition);
-    EXPECT_EQ(player().modelView().sketchfabEmail, "models@brivanta.test");
-    EXPECT_EQ(player().modelView().sketchfabPassword, "s3cr3t-pass");
+    EXPECT_EQ(player().hostedModel().sketchfabEmail, "models@brivanta.test");
+    EXPECT_EQ(player().hostedModel().sketchfabPassword, "s3cr3t-pass");
     EXPECT_FALSE(app_->log().contains("s3cr3t"));
 
     for (const Host host : {Host::Recognition, Host::Gps}) {
         setAccount({.body = "no existe"});
         open(host);
-        EXPECT_EQ(player().modelView().sketchfabEmail, std::nullopt);
-        EXPECT_EQ(player().modelView().sketchfabPassword, std::nullopt);
+        EXPECT_EQ(player().hostedModel().sketchfabEmail, std::nullopt);
+        EXPECT_EQ(player().hostedModel().sketchfabPassword, std::nullopt);
     }
 }
 

@@ -318,7 +318,6 @@ TEST_P(PlaybackTest, AModelFileIsSavedUnderAPlainNameAndHandedToTheLoader) {
     EXPECT_EQ(saved.parent_path(), app_->dataFolder() / "private");
     ASSERT_TRUE(std::filesystem::exists(saved));
     EXPECT_EQ(std::filesystem::file_size(saved), 15u);
-    EXPECT_TRUE(app_->log().contains("Modelo guardado en " + saved.string()));
     EXPECT_TRUE(panel().panel->activeSelf());  // the model's loading goes on in the open panel
     EXPECT_TRUE(panel().spinner->enabled());
     EXPECT_TRUE(panel().closeIcon->enabled());
@@ -343,13 +342,15 @@ TEST_P(PlaybackTest, AModelThatCannotBeWrittenEndsInAMessage) {
     EXPECT_NE(panel().label->text().find("No se pudo guardar el modelo"), std::string::npos);
 }
 
-TEST_P(PlaybackTest, AModelPageOfTheServiceIsHandedOverByItsIdentifier) {
+TEST_P(PlaybackTest, AModelPageOfTheServiceIsNotSavedAsAFile) {
     server_.reply("/3d-models/casa-batllo-4f2a9c", {.body = "<html></html>"});
     ContentPlayer::settings.modelServiceDomain = "127.0.0.1";
     offer(3, {url("/3d-models/casa-batllo-4f2a9c")});
     pick(1);
-    EXPECT_TRUE(app_->log().contains("Modelo del servicio de modelos 3D: 4f2a9c"));
+    EXPECT_FALSE(std::filesystem::exists(app_->dataFolder() / "private" /
+                                         modelFileName("Casa Batlló1", url("/3d-models/casa-batllo-4f2a9c"))));
     EXPECT_TRUE(player().ModelOptions->activeSelf());
+    EXPECT_FALSE(player().MenuOptions->activeSelf());
     ContentPlayer::settings = PlayerSettings{};
 }
 

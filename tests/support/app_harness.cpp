@@ -29,6 +29,7 @@ AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::App
     settings_.apiBase = server.base();
     settings_.assetBase = server.base() + "/uploads";
     settings_.webSite = server.base() + "/";
+    settings_.modelServiceBase = server.base() + "/model-service";
     settings_.appDataFolder = data_.path();
     settings_.privateDataFolder = data_.path() / "private";
     settings_.connectTimeoutSeconds = 5;
@@ -63,7 +64,7 @@ void AppHarness::frames(int count, double dt) {
 
 bool AppHarness::runUntilIdle(int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
-        if (services().http().pending() == 0) {
+        if (services().pending() == 0) {
             engine_->tick(kFrameTime);
             return true;
         }

@@ -51,15 +51,32 @@ void Object::setWorldPosition(Vec3 position) {
                                 scale.z != 0 ? local.z / scale.z : 0};
 }
 
-void Object::setParent(Object& newParent) {
+namespace {
+
+float ratio(float value, float of) {
+    return of != 0 ? value / of : 0;
+}
+
+}  // namespace
+
+void Object::setParent(Object& newParent, bool keepWorldTransform) {
     if (!parent_ || parent_ == &newParent) return;
     for (const Object* o = &newParent; o; o = o->parent_)
         if (o == this) throw std::invalid_argument("an object cannot become its own descendant");
+    const Vec3 position = worldPosition();
+    const Quat rotation = worldRotation();
+    const Vec3 scale = worldScale();
     const bool wasActive = activeInHierarchy();
     newParent.children_.push_back(parent_->detachChild(*this));
     parent_ = &newParent;
     if (wasActive && !activeInHierarchy()) endRoutinesInSubtree();
     if (!wasActive && activeInHierarchy() && !scene_->building()) awakeSubtree();
+    if (!keepWorldTransform) return;
+    const Vec3 parentScale = newParent.worldScale();
+    transform_.localRotation = newParent.worldRotation().inverse() * rotation;
+    transform_.localScale = {ratio(scale.x, parentScale.x), ratio(scale.y, parentScale.y),
+                             ratio(scale.z, parentScale.z)};
+    setWorldPosition(position);
 }
 
 Object& Object::child(std::size_t index) const {

@@ -49,7 +49,9 @@ class Object {
     Quat worldRotation() const;
     Vec3 worldScale() const;
     void setWorldPosition(Vec3 position);
-    void setParent(Object& newParent);
+    // Moves the object under another parent. With keepWorldTransform its world position, rotation and
+    // scale stay as they were (its local values change); otherwise its local values stay.
+    void setParent(Object& newParent, bool keepWorldTransform = false);
 
     std::size_t childCount() const { return children_.size(); }
     Object& child(std::size_t index) const;    // throws std::out_of_range

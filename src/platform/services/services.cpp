@@ -3,6 +3,8 @@
 #include "platform/browser/in_app_browser.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/models/model_loader.h"
+#include "platform/modelservice/model_service_client.h"
 #include "platform/net/http_client.h"
 #include "platform/recognition/cloud_recognition.h"
 
@@ -11,12 +13,27 @@ namespace services {
 Services::Services()
     : http_(std::make_unique<net::OfflineHttpClient>()),
       browser_(std::make_unique<browser::InAppBrowser>()),
-      camera_(std::make_unique<reco::CameraDevice>(false)) {}
+      camera_(std::make_unique<reco::CameraDevice>(false)),
+      models_(std::make_unique<models::ModelLoader>()) {
+    setModelService(modelServiceSettings_);
+}
 
-Services::~Services() = default;
+// The service client goes first: its calls hold loads and requests.
+Services::~Services() {
+    modelService_.reset();
+    models_.reset();
+}
 
 void Services::setHttp(std::unique_ptr<net::HttpClient> http) {
+    modelService_.reset();
     http_ = http ? std::move(http) : std::make_unique<net::OfflineHttpClient>();
+    setModelService(modelServiceSettings_);
+}
+
+void Services::setModelService(const modelservice::ModelServiceSettings& settings) {
+    modelServiceSettings_ = settings;
+    modelService_.reset();
+    modelService_ = std::make_unique<modelservice::ModelServiceClient>(*http_, *models_, settings);
 }
 
 void Services::setBrowser(std::unique_ptr<browser::InAppBrowser> browser) {
@@ -29,7 +46,15 @@ void Services::setCamera(std::unique_ptr<reco::CameraDevice> camera) {
 
 void Services::attachTo(engine::Engine& engine) {
     engine.provide(*this);
-    engine.addPump([this] { http_->pump(); });
+    engine.addPump([this] {
+        http_->pump();
+        models_->pump();
+        modelService_->pump();
+    });
+}
+
+std::size_t Services::pending() const {
+    return http_->pending() + models_->pending() + modelService_->pending();
 }
 
 Services& install(engine::Engine& engine, std::unique_ptr<Services> services) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
+
+#include "platform/modelservice/model_service_client.h"
 
 namespace engine {
 class Component;
@@ -15,6 +18,9 @@ class InAppBrowser;
 }
 namespace reco {
 class CameraDevice;
+}
+namespace models {
+class ModelLoader;
 }
 
 namespace services {
@@ -31,23 +37,32 @@ class Services {
     net::HttpClient& http() const { return *http_; }
     browser::InAppBrowser& browser() const { return *browser_; }
     reco::CameraDevice& camera() const { return *camera_; }
+    models::ModelLoader& models() const { return *models_; }
+    modelservice::ModelServiceClient& modelService() const { return *modelService_; }
     const std::filesystem::path& privateDataFolder() const { return privateDataFolder_; }
     const std::filesystem::path& appDataFolder() const { return appDataFolder_; }
 
     void setHttp(std::unique_ptr<net::HttpClient> http);
     void setBrowser(std::unique_ptr<browser::InAppBrowser> browser);
     void setCamera(std::unique_ptr<reco::CameraDevice> camera);
+    // The model service client speaks through the HTTP client set at the time.
+    void setModelService(const modelservice::ModelServiceSettings& settings);
     void setPrivateDataFolder(std::filesystem::path folder) { privateDataFolder_ = std::move(folder); }
     void setAppDataFolder(std::filesystem::path folder) { appDataFolder_ = std::move(folder); }
 
     // Makes the services reachable from the engine's components and pumps the frame-driven ones once
     // per frame. The services must outlive the engine.
     void attachTo(engine::Engine& engine);
+    // Work begun and not yet done: requests, model loads and model service calls.
+    std::size_t pending() const;
 
   private:
     std::unique_ptr<net::HttpClient> http_;
     std::unique_ptr<browser::InAppBrowser> browser_;
     std::unique_ptr<reco::CameraDevice> camera_;
+    std::unique_ptr<models::ModelLoader> models_;
+    modelservice::ModelServiceSettings modelServiceSettings_;
+    std::unique_ptr<modelservice::ModelServiceClient> modelService_;
     std::filesystem::path privateDataFolder_;
     std::filesystem::path appDataFolder_;
 };

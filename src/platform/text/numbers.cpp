@@ -86,4 +86,28 @@ std::string formatFloat(float value, NumberCulture culture) {
     return formatFloating(value, culture);
 }
 
+std::string formatPercent(double fraction, NumberCulture culture) {
+    if (!std::isfinite(fraction)) return formatDouble(fraction, culture);
+    const double hundredths = std::round(fraction * 10000.0);
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, hundredths / 100.0, std::chars_format::fixed, 2);
+    std::string out(buffer, result.ptr);
+    if (out == "-0.00") out = "0.00";
+    if (const auto point = out.find('.'); point != std::string::npos) out[point] = culture.decimalSeparator;
+    return out + (culture.decimalSeparator == ',' ? " %" : "%");
+}
+
+namespace {
+NumberCulture currentDeviceCulture = invariantCulture;
+}  // namespace
+
+NumberCulture deviceCulture() {
+    return currentDeviceCulture;
+}
+
+void setDeviceCulture(NumberCulture culture) {
+    currentDeviceCulture = culture;
+}
+
 }  // namespace text

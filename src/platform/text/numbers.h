@@ -14,6 +14,10 @@ struct NumberCulture {
 
 inline constexpr NumberCulture invariantCulture{};
 
+// The culture the device is set to; the invariant culture until the app sets it.
+NumberCulture deviceCulture();
+void setDeviceCulture(NumberCulture culture);
+
 // Accepted: ASCII white space around the number, a leading "+" or "-", digits with at most one decimal
 // separator (digits on at least one side), an exponent ("e" or "E", optional sign, digits).
 // Not accepted: group separators, "Infinity", "NaN", hexadecimal, a value beyond the type's range.
@@ -29,5 +33,9 @@ std::optional<long long> parseLongLong(std::string_view text);
 // Not-a-number gives "NaN", infinities "Infinity" and "-Infinity".
 std::string formatDouble(double value, NumberCulture culture = invariantCulture);
 std::string formatFloat(float value, NumberCulture culture = invariantCulture);
+
+// A fraction as a percentage with two decimals, rounded half away from zero: 0.5 gives "50.00%" in the
+// invariant culture and "50,00 %" in a "," culture, which sets the sign apart as those cultures do.
+std::string formatPercent(double fraction, NumberCulture culture = invariantCulture);
 
 }  // namespace text

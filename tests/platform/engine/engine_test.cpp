@@ -362,5 +362,33 @@ TEST(TransformTest, WorldPositionFollowsParentsAndEulerAnglesRoundTrip) {
     }
 }
 
+TEST(TransformTest, ReparentingKeepsTheWorldTransformOnlyWhenAsked) {
+    Engine engine;
+    engine.registerScene("S", [](Scene&) {});
+    engine.loadSceneNow("S");
+    Scene& scene = *engine.activeScene();
+    Object& camera = scene.addObject("Camera");
+    camera.transform().localPosition = {10, 0, 0};
+    camera.transform().setLocalEulerAngles({0, 90, 0});
+    Object& holder = scene.addObject("Holder");
+    holder.transform().localScale = {2, 2, 2};
+    Object& model = camera.addChild("Model");
+    model.transform().localPosition = {0, 0, 1200};
+
+    const Vec3 world = model.worldPosition();
+    EXPECT_NEAR(world.x, 1210, 1e-2);
+    EXPECT_NEAR(world.z, 0, 1e-2);
+    model.setParent(holder, true);
+    const Vec3 kept = model.worldPosition();
+    EXPECT_NEAR(kept.x, world.x, 1e-2);
+    EXPECT_NEAR(kept.z, world.z, 1e-2);
+    EXPECT_NEAR(model.transform().localPosition.x, 605, 1e-2);
+    EXPECT_NEAR(model.transform().localScale.x, 0.5f, 1e-5);
+    EXPECT_NEAR(model.transform().localEulerAngles().y, 90, 1e-3);
+
+    model.setParent(camera);
+    EXPECT_NEAR(model.transform().localPosition.x, 605, 1e-2);
+}
+
 }  // namespace
 }  // namespace engine

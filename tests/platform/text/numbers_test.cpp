@@ -120,6 +120,22 @@ TEST(FormatFloat, UsesTheFloatsOwnShortestDigits) {
     EXPECT_EQ(text::formatFloat(3.0F), "3");
 }
 
+TEST(FormatPercent, TwoDecimalsTheCulturesSeparatorAndSign) {
+    struct Case {
+        double fraction;
+        text::NumberCulture culture;
+        std::string expected;
+    };
+    for (const auto& [fraction, culture, expected] : std::vector<Case>{{0.25, text::invariantCulture, "25.00%"},
+                                                                      {0.5, comma, "50,00 %"},
+                                                                      {1.0, text::invariantCulture, "100.00%"},
+                                                                      {0.0, comma, "0,00 %"},
+                                                                      {1.0 / 3.0, text::invariantCulture, "33.33%"},
+                                                                      {0.123456, comma, "12,35 %"},
+                                                                      {-0.00001, text::invariantCulture, "0.00%"}})
+        EXPECT_EQ(text::formatPercent(fraction, culture), expected) << fraction;
+}
+
 TEST(NumberText, FormattedNumbersReadBackInTheSameCulture) {
     for (const double value : {0.0, -0.5, 40.416775, -3.70379, 1.0 / 3.0, 6.02214076e23, 1.6e-19}) {
         for (const auto culture : {text::invariantCulture, comma}) {
