@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "platform/recognition/cloud_recognition.h"
+#include "platform/text/numbers.h"
 #include "platform/text/strings.h"
+#include "platform/ui/gestures.h"
 #include "shell/main.h"
 
 namespace app {
@@ -87,6 +89,37 @@ void dpi(Driver& driver, Arguments& arguments) {
     driver.engine().screen().dpi = density;
 }
 
+template <class G>
+G& gestureTarget(const Driver& driver, const char* kind) {
+    engine::Object* target = ui::lastGestureTarget<G>(*driver.engine().activeScene());
+    if (!target) throw DriverError(std::string("no model takes a ") + kind + " gesture");
+    return *target->component<G>();
+}
+
+// A touch gesture on the model placed last that has it.
+void touch(Driver& driver, Arguments& arguments) {
+    const std::string kind = arguments.word("drag|twist|pinch");
+    if (kind == "drag") {
+        const float dx = arguments.number("DX");
+        const float dy = arguments.number("DY");
+        arguments.end();
+        gestureTarget<ui::DragTranslate>(driver, "drag").drag(dx, dy);
+    } else if (kind == "twist") {
+        const float degrees = arguments.number("DEGREES");
+        arguments.end();
+        gestureTarget<ui::TwistRotate>(driver, "twist").twist(degrees);
+    } else if (kind == "pinch") {
+        const float factor = arguments.number("FACTOR");
+        arguments.end();
+        if (factor <= 0)
+            throw DriverError("a pinch factor must be above 0, not " + text::formatFloat(factor));
+        gestureTarget<ui::PinchScale>(driver, "pinch").pinch(factor);
+    } else {
+        throw DriverError("touch takes drag, twist or pinch, not " + text::quoted(kind));
+    }
+    driver.frame();
+}
+
 }  // namespace
 
 void addScreenCommands(Driver& driver, const AppSettings& settings) {
@@ -100,6 +133,10 @@ void addScreenCommands(Driver& driver, const AppSettings& settings) {
     driver.addCommand("track", {"track found|lost", "reports the tracked target as found or lost", track});
     driver.addCommand("dpi",
                       {"dpi N", "sets the screen's pixel density (0: unknown) for screens opened next", dpi});
+    driver.addCommand("touch", {"touch drag DX DY|twist DEGREES|pinch FACTOR",
+                                "a touch gesture on the model placed last that takes it: drag by pixels (y "
+                                "down), twist about the up axis, pinch scales by FACTOR (above 0)",
+                                touch});
 }
 
 }  // namespace app

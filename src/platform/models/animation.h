@@ -6,6 +6,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/engine/object.h"
 
 namespace models {
 
@@ -58,9 +59,13 @@ class Animation : public engine::Component {
     void update() override;
 
   private:
+    // Looks up the playing clip's nodes once; a node destroyed later is skipped.
+    void findNodes(const AnimationClip& clip);
+
     std::vector<AnimationClip> clips_;
     int playing_ = -1;
     double time_ = 0;
+    std::vector<engine::ObjectRef> nodes_;  // the playing clip's channel targets, by channel
 };
 
 }  // namespace models
