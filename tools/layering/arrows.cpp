@@ -16,7 +16,6 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/browser", {"platform/net", "platform/text"}},
         {"platform/engine", {"platform/text", "platform/files"}},
         {"platform/ui", {"platform/engine", "platform/text"}},
-        {"platform/models", {"platform/engine", "platform/text"}},
         {"platform/recognition", {"platform/engine", "platform/ui", "platform/text"}},
         {"platform/media",
          {"platform/engine", "platform/ui", "platform/net", "platform/browser", "platform/services",

@@ -274,10 +274,6 @@ ModelLoader::ModelLoader() : impl_(std::make_unique<Impl>()) {}
 
 ModelLoader::~ModelLoader() = default;
 
-LoaderOptions ModelLoader::defaultOptions() {
-    return {};
-}
-
 ModelLoad ModelLoader::loadFromFile(const engine::Component& owner, const std::filesystem::path& path,
                                     LoadCallbacks callbacks, engine::Object* parent, const LoaderOptions&) {
     Reader read = [path](const ReadProgress& progress) { return readModelFile(path, progress); };

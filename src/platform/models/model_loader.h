@@ -90,7 +90,9 @@ class ModelLoader {
     // Cancels every load and joins the workers.
     ~ModelLoader();
 
-    static LoaderOptions defaultOptions();
+    // The options a load takes when its caller sets nothing: the deployment's archive caps.
+    const LoaderOptions& defaultOptions() const { return defaults_; }
+    void setDefaultOptions(LoaderOptions options) { defaults_ = options; }
 
     // A model file; the format is told from the file. Files it refers to are read only from its folder.
     ModelLoad loadFromFile(const engine::Component& owner, const std::filesystem::path& path,
@@ -114,6 +116,7 @@ class ModelLoader {
   private:
     class Impl;
     std::unique_ptr<Impl> impl_;
+    LoaderOptions defaults_;
 };
 
 }  // namespace models
