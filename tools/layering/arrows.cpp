@@ -19,6 +19,8 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/media",
          {"platform/engine", "platform/ui", "platform/net", "platform/browser", "platform/services",
           "platform/text"}},
+        {"platform/modelservice",
+         {"platform/net", "platform/models", "platform/engine", "platform/json", "platform/text"}},
         {"platform/services", {"platform"}},
         {"shell", {"platform"}},
         {"player", {"platform", "shell"}},

@@ -156,8 +156,9 @@ CURLcode configureHeaders(Transfer& transfer, const Headers& headers) {
         static_cast<void>(transfer.headers.release());
         transfer.headers.reset(longer);
     }
-    return headers.empty() ? CURLE_OK
-                           : curl_easy_setopt(transfer.easy.get(), CURLOPT_HTTPHEADER, transfer.headers.get());
+    return headers.empty()
+               ? CURLE_OK
+               : curl_easy_setopt(transfer.easy.get(), CURLOPT_HTTPHEADER, transfer.headers.get());
 }
 
 CURLcode prepare(Transfer& transfer, const HttpSettings& settings, const Form* form, const Headers& headers) {
@@ -247,7 +248,8 @@ RequestHandle CurlHttpClient::Transfers::start(const std::string& url, Kind kind
     auto request = std::make_unique<Request>(url);
     if (const HeaderField* header = malformedHeader(options.headers)) {
         // The name only: a header's value may be a credential.
-        request->finish(Result::ConnectionError, 0, "A request header is malformed: \"" + header->name + "\"");
+        request->finish(Result::ConnectionError, 0,
+                        "A request header is malformed: \"" + header->name + "\"");
         return RequestHandle(std::move(request));
     }
     auto transfer = std::make_unique<Transfer>(*request, boundsOf(kind, settings_), options.keepErrorBody);
