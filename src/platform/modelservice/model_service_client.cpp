@@ -156,17 +156,21 @@ struct ServiceCall::State {
 
 namespace {
 
-class TokenCall final : public ServiceCall::State {
+// A call that one request answers: once it is done, the reply is read from it.
+template <class Reply>
+class RequestCall final : public ServiceCall::State {
   public:
-    TokenCall(const engine::Component& owner, std::uint64_t pump,
-              std::function<void(const AccessTokenReply&)> reply)
-        : State(owner, pump), reply_(std::move(reply)) {}
+    using Reader = std::function<Reply(const net::Request&)>;
+
+    RequestCall(const engine::Component& owner, std::uint64_t pump, Reader read,
+                std::function<void(const Reply&)> reply)
+        : State(owner, pump), read_(std::move(read)), reply_(std::move(reply)) {}
 
     bool advance() override {
         if (!request.done()) {
             return false;
         }
-        reply_(tokenReplyOf(*request));
+        reply_(read_(*request));
         return true;
     }
     void abandon() override {
@@ -175,30 +179,8 @@ class TokenCall final : public ServiceCall::State {
     }
 
   private:
-    std::function<void(const AccessTokenReply&)> reply_;
-};
-
-class ModelCall final : public ServiceCall::State {
-  public:
-    ModelCall(const engine::Component& owner, std::uint64_t pump, std::string uid,
-              std::function<void(const ModelReply&)> reply)
-        : State(owner, pump), uid_(std::move(uid)), reply_(std::move(reply)) {}
-
-    bool advance() override {
-        if (!request.done()) {
-            return false;
-        }
-        reply_(modelReplyOf(*request, uid_));
-        return true;
-    }
-    void abandon() override {
-        State::abandon();
-        reply_ = nullptr;
-    }
-
-  private:
-    std::string uid_;
-    std::function<void(const ModelReply&)> reply_;
+    Reader read_;
+    std::function<void(const Reply&)> reply_;
 };
 
 // Downloads the archive, then hands its bytes to the zip loader and waits for the model's materials.
@@ -325,7 +307,8 @@ ServiceCall ModelServiceClient::Impl::getAccessToken(const engine::Component& ow
     form.add("username", email);
     form.add("password", password);
     form.add("client_id", clientId_);
-    auto call = std::make_shared<TokenCall>(owner, pumps_, std::move(reply));
+    auto call =
+        std::make_shared<RequestCall<AccessTokenReply>>(owner, pumps_, tokenReplyOf, std::move(reply));
     call->request = http_.post(baseUrl_ + "/oauth2/token/", form, {.keepErrorBody = true});
     return enlist(std::move(call));
 }
@@ -337,7 +320,8 @@ ServiceCall ModelServiceClient::Impl::getModel(const engine::Component& owner, c
         options.headers.push_back({"Authorization", "Bearer " + accessToken});
     }
     addCachePolicy(options, caching);
-    auto call = std::make_shared<ModelCall>(owner, pumps_, uid, std::move(reply));
+    auto read = [uid](const net::Request& request) { return modelReplyOf(request, uid); };
+    auto call = std::make_shared<RequestCall<ModelReply>>(owner, pumps_, std::move(read), std::move(reply));
     call->request = http_.get(baseUrl_ + "/v3/models/" + pathSegment(uid) + "/download", options);
     return enlist(std::move(call));
 }
