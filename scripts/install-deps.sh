@@ -5,6 +5,7 @@ packages=(
     libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libmpg123-dev libstb-dev libpoppler-cpp-dev
+    libassimp-dev libzip-dev assimp-testmodels
 )
 [ "${1:-}" != "--checks" ] || packages+=(clang-format clang libclang-rt-14-dev)
 missing=()

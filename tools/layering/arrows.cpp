@@ -4,7 +4,8 @@ namespace layering {
 
 // Platform folders know no app folder. The engine knows only text and files; the services container
 // knows every platform folder, and media reaches the HTTP client through it. Every other platform folder
-// keeps the arrows it has, plus text.
+// keeps the arrows it has, plus text. The model loader decodes textures with media; the model service
+// client downloads over net and imports through the model loader.
 // App folders: shell on the platform, the player on the shell, the screens on the player; app on all.
 const std::vector<Arrows>& allowedArrows() {
     static const std::vector<Arrows> arrows = {
@@ -19,6 +20,7 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/media",
          {"platform/engine", "platform/ui", "platform/net", "platform/browser", "platform/services",
           "platform/text"}},
+        {"platform/models", {"platform/engine", "platform/media", "platform/text", "platform/files"}},
         {"platform/modelservice",
          {"platform/net", "platform/models", "platform/engine", "platform/json", "platform/text"}},
         {"platform/services", {"platform"}},
