@@ -1,7 +1,13 @@
 // The 3D-model hosting service's token, download description and archive for the demo model.
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
+#include "platform/engine/engine.h"
+#include "platform/models/model_data.h"
+#include "platform/models/model_loader.h"
 #include "platform/text/base64.h"
 #include "standin_fixture.h"
 #include "support/zip_archive.h"
@@ -144,6 +150,49 @@ TEST_F(ModelServiceTest, ArchiveIsAZipOfAGltfWithItsTextureEmbedded) {
     const auto other = get("/model-service/archives/a1b2c3.zip");
     ASSERT_TRUE(other);
     EXPECT_EQ(other->status, 404);
+}
+
+// What the app would build from the archive: the box, its texture decoded from the data URI.
+TEST_F(ModelServiceTest, ArchiveLoadsThroughTheZipLoader) {
+    const auto archive = get("/model-service/archives/" + std::string(kUid) + ".zip");
+    ASSERT_TRUE(archive);
+    engine::Engine engine;
+    auto log = std::make_shared<engine::MemorySink>();
+    engine.log().addSink(log);
+    models::ModelLoader loader;
+    engine.addPump([&loader] { loader.pump(); });
+    engine.registerScene("Box", [](engine::Scene&) {});
+    engine.loadSceneNow("Box");
+    const auto& owner = engine.activeScene()->addObject("Owner").addComponent<engine::Component>();
+
+    engine::Object* root = nullptr;
+    std::string error;
+    models::LoadCallbacks callbacks;
+    callbacks.onMaterialsReady = [&root](const models::LoadContext& context) { root = context.rootObject; };
+    callbacks.onError = [&error](const models::LoadError& e) { error = e.message + ": " + e.innerException; };
+    const auto load =
+        loader.loadFromZipBytes(owner, {archive->body.begin(), archive->body.end()}, "box.zip",
+                                std::move(callbacks), nullptr, models::ModelLoader::defaultOptions());
+    for (int frame = 0; frame < 3000 && root == nullptr && error.empty(); ++frame) {
+        engine.tick(1.0 / 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    ASSERT_NE(root, nullptr) << error;
+    const auto* model = root->component<models::Model>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->vertexCount(), 24u);
+    EXPECT_EQ(model->faceCount(), 12u);
+    const auto& materials = model->materials();
+    const auto picture = std::find_if(materials.begin(), materials.end(),
+                                      [](const models::MaterialInfo& m) { return m.name == "Picture"; });
+    ASSERT_NE(picture, materials.end());
+    ASSERT_EQ(picture->textures.size(), 1u);
+    const models::MaterialTexture& texture = picture->textures[0];
+    EXPECT_EQ(texture.origin, models::TextureOrigin::Embedded);
+    ASSERT_NE(texture.texture, nullptr);
+    EXPECT_EQ(texture.texture->width, 16);
+    EXPECT_EQ(log->count(engine::LogLevel::Warning), 0u);
 }
 
 TEST(ModelServiceLogTest, RequestLogHoldsNeitherPasswordNorToken) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/models/model_data.h"
 #include "platform/models/model_loader.h"
 #include "platform/net/http_client.h"
 #include "support/loopback_server.h"
@@ -158,7 +159,7 @@ TEST_F(ModelServiceClientTest, RefusedTokenCarriesTheServicesOwnReason) {
          "The service's token reply holds no access token"},
         {"success not JSON", Reply{.body = "access_token=abc"}, 200,
          "The service's token reply cannot be read: "},
-        {"connection dropped", Reply{.dropped = true}, 0, "Empty reply from server"},
+        {"reply cut short", Reply{.dropped = true}, 200, "transfer closed"},
     };
     for (const RefusedTokenCase& c : cases) {
         server_.reply(kTokenPath, c.reply);
@@ -310,7 +311,10 @@ TEST_F(ModelServiceClientTest, ImportBuildsTheArchivesModelWithoutTheToken) {
     ASSERT_EQ(roots.size(), 1u);
     ASSERT_NE(roots[0], nullptr);
     EXPECT_EQ(&roots[0]->scene(), engine_.activeScene());
-    EXPECT_GT(roots[0]->childCount() + roots[0]->components().size(), 0u);
+    const auto* built = roots[0]->component<models::Model>();
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->vertexCount(), 24u);
+    EXPECT_EQ(built->faceCount(), 12u);
     const auto sent = server_.requestsTo(kArchivePath);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(headerOf(sent[0], "Authorization"), std::nullopt);
