@@ -134,7 +134,13 @@ class InHandHttpClient final : public net::HttpClient {
     }
 
     net::RequestHandle get(const std::string& url) override { return answer(url); }
+    net::RequestHandle get(const std::string& url, const net::RequestOptions&) override {
+        return answer(url);
+    }
     net::RequestHandle post(const std::string& url, const net::Form&) override { return answer(url); }
+    net::RequestHandle post(const std::string& url, const net::Form&, const net::RequestOptions&) override {
+        return answer(url);
+    }
     net::RequestHandle getBlocking(const std::string& url) override { return answer(url); }
     void pump() override {}
     std::size_t pending() const override { return 0; }

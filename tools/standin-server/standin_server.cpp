@@ -3,12 +3,15 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
 
 #include "demo_api.h"
+#include "model_archive.h"
+#include "model_service.h"
 #include "static_files.h"
 
 namespace standin {
@@ -37,15 +40,33 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A Host header fit to start a URL with: a host name or address and a port, nothing else.
+bool isPlainHost(const std::string& host) {
+    return !host.empty() && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == ':' || c == '-' || c == '[' || c == ']';
+    });
+}
+
+ModelService demoModelService(const std::filesystem::path& dataDir, ModelAccount account) {
+    return ModelService(std::move(account),
+                        buildModelArchive(dataDir / "models" / "box.gltf", dataDir, "box.gltf"));
+}
+
 }  // namespace
 
 struct StandinServer::Impl {
-    explicit Impl(StandinOptions opts) : options(std::move(opts)), api(loadDemoData(options.dataDir)) {}
+    Impl(StandinOptions opts, DemoData data)
+        : options(std::move(opts)),
+          models(demoModelService(options.dataDir, data.modelAccount)),
+          api(std::move(data)) {}
 
     void addRoutes();
+    void addModelServiceRoutes();
     void serveUpload(const httplib::Request& request, httplib::Response& response) const;
+    std::string baseOf(const httplib::Request& request) const;
 
     StandinOptions options;
+    ModelService models;
     DemoApi api;
     httplib::Server server;
     std::thread thread;
@@ -63,6 +84,7 @@ void StandinServer::Impl::addRoutes() {
     script("/forgot-password.php", &DemoApi::forgotPassword);
     script("/RidezSQL.php", &DemoApi::queries);
     script("/crear-punto-interes-validacion.php", &DemoApi::createPoi);
+    addModelServiceRoutes();
     server.Post(".*", [](const httplib::Request&, httplib::Response& response) {
         send(response, {400, "unknown script\n"});
     });
@@ -75,6 +97,28 @@ void StandinServer::Impl::addRoutes() {
                 log(request.method + " " + printable(request.path) + " " + std::to_string(response.status));
             });
     }
+}
+
+void StandinServer::Impl::addModelServiceRoutes() {
+    server.Post("/model-service/oauth2/token/",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    send(response, models.token(request.params));
+                });
+    server.Get("/model-service/v3/models/([^/]*)/download", [this](const httplib::Request& request,
+                                                                   httplib::Response& response) {
+        send(response,
+             models.download(request.matches[1], request.get_header_value("Authorization"), baseOf(request)));
+    });
+    server.Get("/model-service/archives/([^/]*)\\.zip",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   send(response, models.archive(request.matches[1]));
+               });
+}
+
+// The address the client reached this server by, so that URLs in replies lead back the same way.
+std::string StandinServer::Impl::baseOf(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    return isPlainHost(host) ? "http://" + host : "http://" + options.host + ":" + std::to_string(port);
 }
 
 void StandinServer::Impl::serveUpload(const httplib::Request& request, httplib::Response& response) const {
@@ -96,7 +140,8 @@ StandinServer::StandinServer(StandinOptions options) {
     if (!isLoopback(options.host)) {
         throw std::runtime_error("stand-in server: host \"" + options.host + "\" is not a loopback address");
     }
-    impl_ = std::make_unique<Impl>(std::move(options));
+    DemoData data = loadDemoData(options.dataDir);
+    impl_ = std::make_unique<Impl>(std::move(options), std::move(data));
     impl_->server.set_payload_max_length(kMaxBodyBytes);
     impl_->addRoutes();
 }

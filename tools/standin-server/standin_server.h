@@ -15,8 +15,9 @@ struct StandinOptions {
 };
 
 // A stand-in for the app's own web server on loopback, for trying the app on one machine: the four
-// scripts of the web API over the demo data, the messages files under "/uploads/idiomas/" and the demo
-// media under "/uploads/media/".
+// scripts of the web API over the demo data, the messages files under "/uploads/idiomas/", the demo
+// media under "/uploads/media/", and the 3D-model hosting service's API for the demo model under
+// "/model-service/".
 class StandinServer {
   public:
     // Loads the demo data; throws std::runtime_error with a clear message on bad data or a host that is

@@ -27,9 +27,11 @@ struct ModelServiceSettings {
 
 struct AccessTokenReply {
     bool success = false;
+    long status = 0;          // the HTTP status, 0 when no reply came
     std::string accessToken;  // on success
-    std::string error;        // on failure: the service's message, or the transport's
-    // The reply described in one line for messages; it never holds the token.
+    std::string error;        // on failure: the service's "error_description" or "error", or the transport's
+    // The reply described in one line for messages, "AccessTokenReply{success: false, status: 401}"; it
+    // never holds the token.
     std::string textForm() const;
 };
 
@@ -45,7 +47,8 @@ struct ModelDescription {
 struct ModelReply {
     bool success = false;
     ModelDescription model;  // on success
-    std::string error;       // on failure
+    // On failure: the service's "detail", the transport's text, or why the reply cannot be used.
+    std::string error;
 };
 
 class ModelServiceClient;
@@ -71,7 +74,9 @@ class [[nodiscard]] ServiceCall {
 };
 
 // A client of the service's public API over the app's HTTP client. Every callback runs once, on the
-// main thread, in a frame after the call, and only while its owner lives.
+// main thread, from a pump() after the one during which the call was made (so in a later frame), and
+// only while its owner lives and its handle is held. Nothing is logged: the password and the token
+// stay out of every log line, error text and text form.
 class ModelServiceClient {
   public:
     ModelServiceClient(net::HttpClient& http, models::ModelLoader& loader, ModelServiceSettings settings);
@@ -81,15 +86,18 @@ class ModelServiceClient {
 
     // OAuth2 password grant with the account's user name and password and the app's client id.
     ServiceCall getAccessToken(const engine::Component& owner, const std::string& email,
-                               const std::string& password, std::function<void(const AccessTokenReply&)> reply);
+                               const std::string& password,
+                               std::function<void(const AccessTokenReply&)> reply);
     // Later requests carry the token as a bearer token.
     void authorise(std::string accessToken);
     bool authorised() const;
-    // The download description of the model with that identifier.
+    // The download description of the model with that identifier. The HTTP client keeps no cache; with
+    // `caching` off the request also asks the caches on the way ("Cache-Control: no-cache") not to answer.
     ServiceCall getModel(const engine::Component& owner, const std::string& uid,
                          std::function<void(const ModelReply&)> reply, bool caching);
-    // Downloads the model's archive and builds it through the zip loader, at the top of the owner's
-    // scene; the completion gets the model's root object, or null when nothing was built.
+    // Downloads the model's archive (an http or https address, fetched without the token) and builds it
+    // through the zip loader, at the top of the owner's scene; the completion gets the model's root
+    // object once its materials are ready, or null when the download or the load failed.
     ServiceCall importModel(const engine::Component& owner, const ModelDescription& model,
                             std::function<void(engine::Object*)> completion, bool caching);
 

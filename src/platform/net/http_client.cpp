@@ -44,13 +44,16 @@ Bounds boundsOf(Kind kind, const HttpSettings& settings) {
 // One easy handle and the request it fills. Its address is handed to curl's callbacks, so it never
 // moves while curl holds it; the request outlives it, since its handle cancels the transfer first.
 struct Transfer {
-    Transfer(Request& request, Bounds bounds) : request(request), bounds(bounds), easy(curl_easy_init()) {}
+    Transfer(Request& request, Bounds bounds, bool keepErrorBody)
+        : request(request), bounds(bounds), keepErrorBody(keepErrorBody), easy(curl_easy_init()) {}
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
     Request& request;
     Bounds bounds;
+    bool keepErrorBody;
     curl::EasyHandle easy;
+    curl::Slist headers;  // curl reads the list while the transfer runs
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
     bool oversized = false;
 };
@@ -103,7 +106,7 @@ CURLcode configure(Transfer& transfer, const HttpSettings& settings) {
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(transfer.request.url())),
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L),
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, maxRedirects),
-        curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L),
+        curl_easy_setopt(easy, CURLOPT_FAILONERROR, transfer.keepErrorBody ? 0L : 1L),
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L),
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L),
         configureBounds(easy, settings, transfer.bounds),
@@ -130,11 +133,39 @@ CURLcode configurePost(Transfer& transfer, const Form& form) {
     });
 }
 
-CURLcode prepare(Transfer& transfer, const HttpSettings& settings, const Form* form) {
+bool holdsLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// The first header that would break the request's head apart, or null.
+const HeaderField* malformedHeader(const Headers& headers) {
+    const auto found = std::find_if(headers.begin(), headers.end(), [](const HeaderField& header) {
+        return header.name.empty() || holdsLineBreak(header.name) || holdsLineBreak(header.value);
+    });
+    return found == headers.end() ? nullptr : &*found;
+}
+
+CURLcode configureHeaders(Transfer& transfer, const Headers& headers) {
+    for (const HeaderField& header : headers) {
+        const std::string line = header.name + ": " + header.value;
+        curl_slist* longer = curl_slist_append(transfer.headers.get(), line.c_str());
+        if (longer == nullptr) {
+            return CURLE_OUT_OF_MEMORY;
+        }
+        // The head is the same pointer once the list exists: let go of it before taking it again.
+        static_cast<void>(transfer.headers.release());
+        transfer.headers.reset(longer);
+    }
+    return headers.empty()
+               ? CURLE_OK
+               : curl_easy_setopt(transfer.easy.get(), CURLOPT_HTTPHEADER, transfer.headers.get());
+}
+
+CURLcode prepare(Transfer& transfer, const HttpSettings& settings, const Form* form, const Headers& headers) {
     if (!transfer.easy) {
         return CURLE_OUT_OF_MEMORY;
     }
-    const CURLcode code = configure(transfer, settings);
+    const CURLcode code = firstFailure({configure(transfer, settings), configureHeaders(transfer, headers)});
     if (code != CURLE_OK || form == nullptr) {
         return code;
     }
@@ -162,10 +193,18 @@ std::string errorText(const Transfer& transfer, CURLcode code) {
     return transfer.errorBuffer[0] != '\0' ? transfer.errorBuffer.data() : curl_easy_strerror(code);
 }
 
+constexpr long firstErrorStatus = 400;
+
 void finish(Transfer& transfer, CURLcode code) {
     long status = 0;
     if (transfer.easy) {
         curl_easy_getinfo(transfer.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    }
+    if (code == CURLE_OK && status >= firstErrorStatus) {
+        // Only a transfer that keeps error bodies gets here; it fails as curl itself would have.
+        transfer.request.finish(Result::ProtocolError, status,
+                                "The requested URL returned error: " + std::to_string(status));
+        return;
     }
     transfer.request.finish(resultOf(code), status, errorText(transfer, code));
 }
@@ -190,7 +229,7 @@ class CurlHttpClient::Transfers final : public TransferCanceller,
         }
     }
 
-    RequestHandle start(const std::string& url, Kind kind, const Form* form);
+    RequestHandle start(const std::string& url, Kind kind, const Form* form, const RequestOptions& options);
     RequestHandle runBlocking(const std::string& url);
     void perform();
     void cancel(const Request& request) override;
@@ -204,10 +243,17 @@ class CurlHttpClient::Transfers final : public TransferCanceller,
     std::unordered_map<const Request*, std::unique_ptr<Transfer>> running_;
 };
 
-RequestHandle CurlHttpClient::Transfers::start(const std::string& url, Kind kind, const Form* form) {
+RequestHandle CurlHttpClient::Transfers::start(const std::string& url, Kind kind, const Form* form,
+                                               const RequestOptions& options) {
     auto request = std::make_unique<Request>(url);
-    auto transfer = std::make_unique<Transfer>(*request, boundsOf(kind, settings_));
-    if (const CURLcode code = prepare(*transfer, settings_, form); code != CURLE_OK) {
+    if (const HeaderField* header = malformedHeader(options.headers)) {
+        // The name only: a header's value may be a credential.
+        request->finish(Result::ConnectionError, 0,
+                        "A request header is malformed: \"" + header->name + "\"");
+        return RequestHandle(std::move(request));
+    }
+    auto transfer = std::make_unique<Transfer>(*request, boundsOf(kind, settings_), options.keepErrorBody);
+    if (const CURLcode code = prepare(*transfer, settings_, form, options.headers); code != CURLE_OK) {
         finish(*transfer, code);
         return RequestHandle(std::move(request));
     }
@@ -223,8 +269,8 @@ RequestHandle CurlHttpClient::Transfers::start(const std::string& url, Kind kind
 
 RequestHandle CurlHttpClient::Transfers::runBlocking(const std::string& url) {
     auto request = std::make_unique<Request>(url);
-    Transfer transfer(*request, boundsOf(Kind::BlockingDownload, settings_));
-    CURLcode code = prepare(transfer, settings_, nullptr);
+    Transfer transfer(*request, boundsOf(Kind::BlockingDownload, settings_), false);
+    CURLcode code = prepare(transfer, settings_, nullptr, {});
     if (code == CURLE_OK) {
         code = curl_easy_perform(transfer.easy.get());
     }
@@ -273,11 +319,19 @@ CurlHttpClient::CurlHttpClient(HttpSettings settings) {
 CurlHttpClient::~CurlHttpClient() = default;
 
 RequestHandle CurlHttpClient::get(const std::string& url) {
-    return transfers_->start(url, Kind::Download, nullptr);
+    return transfers_->start(url, Kind::Download, nullptr, {});
+}
+
+RequestHandle CurlHttpClient::get(const std::string& url, const RequestOptions& options) {
+    return transfers_->start(url, Kind::Download, nullptr, options);
 }
 
 RequestHandle CurlHttpClient::post(const std::string& url, const Form& form) {
-    return transfers_->start(url, Kind::Api, &form);
+    return transfers_->start(url, Kind::Api, &form, {});
+}
+
+RequestHandle CurlHttpClient::post(const std::string& url, const Form& form, const RequestOptions& options) {
+    return transfers_->start(url, Kind::Api, &form, options);
 }
 
 RequestHandle CurlHttpClient::getBlocking(const std::string& url) {
@@ -306,7 +360,15 @@ RequestHandle OfflineHttpClient::get(const std::string& url) {
     return unreachable(url);
 }
 
+RequestHandle OfflineHttpClient::get(const std::string& url, const RequestOptions&) {
+    return unreachable(url);
+}
+
 RequestHandle OfflineHttpClient::post(const std::string& url, const Form&) {
+    return unreachable(url);
+}
+
+RequestHandle OfflineHttpClient::post(const std::string& url, const Form&, const RequestOptions&) {
     return unreachable(url);
 }
 

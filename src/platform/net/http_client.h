@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/form.h"
 #include "platform/net/request.h"
@@ -33,6 +34,21 @@ struct HttpSettings {
 // a password is never sent again in the clear.
 const char* redirectProtocolsFor(std::string_view url);
 
+struct HeaderField {
+    std::string name;
+    std::string value;
+};
+using Headers = std::vector<HeaderField>;
+
+// What a request may carry beyond its URL and form, for web APIs.
+struct RequestOptions {
+    // Sent as given, except that an empty value takes the header out of the request (curl's rule); a
+    // name or value holding a CR or LF fails the request before any traffic.
+    Headers headers{};
+    // Keeps the body of an error status (>= 400), where an API explains why it refused.
+    bool keepErrorBody = false;
+};
+
 // The app's HTTP access. Requests run in the background of the frame loop: get() and post() send at
 // once, pump() (once per frame) advances every transfer, and the caller's RequestHandle shows when the
 // request is done. Only http and https are reached, redirects included; TLS peers are always verified.
@@ -40,8 +56,10 @@ class HttpClient {
   public:
     virtual ~HttpClient() = default;
     virtual RequestHandle get(const std::string& url) = 0;
+    virtual RequestHandle get(const std::string& url, const RequestOptions& options) = 0;
     // Posts the form URL-encoded (application/x-www-form-urlencoded); an empty form still posts.
     virtual RequestHandle post(const std::string& url, const Form& form) = 0;
+    virtual RequestHandle post(const std::string& url, const Form& form, const RequestOptions& options) = 0;
     // Blocks until the transfer ends or blockingTotalTimeoutSeconds pass; the request is done.
     virtual RequestHandle getBlocking(const std::string& url) = 0;
     // Never blocks.
@@ -61,7 +79,9 @@ class CurlHttpClient final : public HttpClient {
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
     RequestHandle get(const std::string& url) override;
+    RequestHandle get(const std::string& url, const RequestOptions& options) override;
     RequestHandle post(const std::string& url, const Form& form) override;
+    RequestHandle post(const std::string& url, const Form& form, const RequestOptions& options) override;
     RequestHandle getBlocking(const std::string& url) override;
     void pump() override;
     std::size_t pending() const override;
@@ -76,7 +96,9 @@ class CurlHttpClient final : public HttpClient {
 class OfflineHttpClient final : public HttpClient {
   public:
     RequestHandle get(const std::string& url) override;
+    RequestHandle get(const std::string& url, const RequestOptions& options) override;
     RequestHandle post(const std::string& url, const Form& form) override;
+    RequestHandle post(const std::string& url, const Form& form, const RequestOptions& options) override;
     RequestHandle getBlocking(const std::string& url) override;
     void pump() override {}
     std::size_t pending() const override { return 0; }

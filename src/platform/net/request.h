@@ -26,7 +26,7 @@ class Request {
     const std::string& error() const { return error_; }
     // HTTP status of the last response, 0 when none arrived.
     long status() const { return status_; }
-    // The body as it came; an error status (>= 400) keeps none.
+    // The body as it came; an error status (>= 400) keeps none unless the request asked to keep it.
     const std::string& text() const { return body_; }
     std::span<const std::uint8_t> bytes() const;
     // 0..1 of the announced length, 0 while the length is unknown, 1 once done.
