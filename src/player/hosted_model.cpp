@@ -48,7 +48,9 @@ void HostedModel::keep(modelservice::ServiceCall call) {
 
 void HostedModel::askForToken(const std::string& urlModelo) {
     if (!sketchfabEmail || !sketchfabPassword) {
-        tokenReplied({.success = false, .error = "No model service account is held"}, urlModelo);
+        modelservice::AccessTokenReply none;
+        none.error = "No model service account is held";
+        tokenReplied(none, urlModelo);
         return;
     }
     keep(services::of(player_).modelService().getAccessToken(

@@ -159,6 +159,7 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     testsupport::AppHarness app(unused, [&base](AppSettings& settings) {
         settings.apiBase = base;
         settings.assetBase = base + "/uploads";
+        settings.modelServiceBase = base + "/model-service";
     });
     app.load(shell::kLoginScene);
     app.frame();
@@ -177,10 +178,17 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
              "textContent text \"Basílica de Antoni Gaudí, en obras desde 1882.\"",
              "pdfViewerObj pdf Loaded url \"" + base + "/uploads/media/guide.pdf\"",
              "in-app browser \"" + base + "/uploads/media/about.html\"",
-             "PositionFor2D 2D spot holds \"Augmentation\""})
+             "PositionFor2D 2D spot holds \"Augmentation\"",
+             "DropdownAnimaciones dropdown [\"Select animation\",\"Girar\",\"Saltar\"]",
+             "  Molino position (0.000, 0.000, 0.000) euler (0.000, 90.000, 0.000) scale (3.000, 1.500, 1.500) "
+             "vertices 24 faces 12",
+             "animation \"Saltar\" 1.033 s\n    Aspas position (0.000, 0.483, 0.000)",
+             "> show model3d\nRecognitionScene\nmodel3d\n  DemoBox position (0.000, 0.000, 0.000)"})
         EXPECT_THAT(transcript, HasSubstr(line));
     EXPECT_THAT(transcript, Not(HasSubstr("error")));
+    EXPECT_THAT(transcript, Not(HasSubstr("Error")));
     EXPECT_THAT(transcript, Not(HasSubstr("demo-brivanta-43")));
+    EXPECT_THAT(transcript, Not(HasSubstr("modelo-demo-7")));
     EXPECT_EQ(app.engine().activeScene()->name(), shell::kRecognitionScene);
 }
 

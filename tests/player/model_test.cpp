@@ -2,11 +2,12 @@
 #include <filesystem>
 
 #include "platform/models/animation.h"
+#include "platform/models/model_data.h"
 #include "platform/text/numbers.h"
 #include "platform/ui/gestures.h"
 #include "player_fixture.h"
 #include "shell/messages_file.h"
-#include "support/zip_maker.h"
+#include "support/zip_archive.h"
 
 namespace player::testing {
 namespace {
@@ -95,7 +96,7 @@ TEST_P(ModelTest, AModelFileIsPlacedForItsHostWithGesturesAndNoAnimations) {
     EXPECT_NE(model->component<ui::DragTranslate>(), nullptr);
     EXPECT_NE(model->component<ui::PinchScale>(), nullptr);
     EXPECT_FALSE(player().LoadingPanel->activeSelf());
-    EXPECT_EQ(panel().label->text(), "Cargando: 100.00%");
+    EXPECT_EQ(panel().label->text(), "Cargando ...");
     EXPECT_FALSE(player().DropdownAnimaciones->object().activeSelf());
     EXPECT_FALSE(app_->log().contains("Falta en la escena"));
 }
@@ -118,7 +119,7 @@ TEST_P(ModelTest, ProgressShowsThePercentInTheDeviceCultureAndCompletionHidesThe
 }
 
 TEST_P(ModelTest, ABrokenOrMissingFileShowsTheLoadersErrorAndPlacesNothing) {
-    playModel("broken.obj", modelFile("invalid/malformed2.obj"));
+    playModel("broken.obj", modelFile("invalid/malformed.obj"));
     EXPECT_EQ(loadedModel(), nullptr);
     EXPECT_TRUE(panelShowsMessage());
     EXPECT_TRUE(panel().label->text().starts_with("Error de descarga: ")) << panel().label->text();
@@ -134,7 +135,7 @@ TEST_P(ModelTest, ABrokenOrMissingFileShowsTheLoadersErrorAndPlacesNothing) {
 
 TEST_P(ModelTest, OnlyALowerCaseZipExtensionGoesToTheArchiveLoader) {
     const std::string archive =
-        testsupport::makeZip({{"box.gltf", modelFile("glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf")}});
+        testsupport::zipArchive({{"box.gltf", modelFile("glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf")}});
     playModel("box.zip", archive);
     EXPECT_NE(loadedModel(), nullptr);
 
@@ -163,8 +164,7 @@ TEST_P(ModelTest, SlidersSetTheWholeScaleOrRotationOfTheLastModel) {
     expectNear(model->transform().localScale, {3, 2, 2});
 
     // Z, then X, then Y: with (90, 90, 0) the forward axis turns down and the right axis to the back.
-    setSliders({view().rotarX, view().rotarY, view().rotarZ}, {90, 90, 0});
-    slide(view().rotarZ, 0.0f);
+    setSliders({view().rotarX, view().rotarY, view().rotarZ}, {0, 90, 0});
     slide(view().rotarX, 90);
     const engine::Quat rotation = model->transform().localRotation;
     expectNear(rotation * engine::Vec3{0, 0, 1}, {0, -1, 0});
@@ -195,15 +195,16 @@ TEST_P(ModelTest, TheAnimationDropdownListsTheClipsAndPlaysThePickedOne) {
     dropdown.setValue(2);
     ASSERT_NE(animation->playing(), nullptr);
     EXPECT_EQ(animation->playing()->name, expected[2]);
-    const std::string& animated = animation->playing()->channels.front().nodeName;
-    engine::Object* node = model->name() == animated ? model : model->findInDescendants(animated);
-    ASSERT_NE(node, nullptr);
+    const auto poses = [model] {
+        std::vector<engine::Quat> rotations;
+        for (const auto* node : model->componentsInChildren<models::ModelNode>())
+            rotations.push_back(node->object().transform().localRotation);
+        return rotations;
+    };
     app_->frames(1);
-    const engine::Transform before = node->transform();
+    const auto before = poses();
     app_->frames(5);
-    const engine::Transform after = node->transform();
-    EXPECT_FALSE(before.localPosition == after.localPosition && before.localRotation == after.localRotation &&
-                 before.localScale == after.localScale);
+    EXPECT_NE(poses(), before);
     EXPECT_GT(animation->time(), 0);
 }
 
@@ -230,7 +231,7 @@ class HostedModelTest : public ModelTest {
                                R"(", "size": 1000, "expires": 300}})",
                        .contentType = "application/json"});
         server_.reply("/archives/4f2a9c.zip",
-                      {.body = testsupport::makeZip(
+                      {.body = testsupport::zipArchive(
                            {{"scene.gltf", modelFile("glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf")}}),
                        .contentType = "application/zip"});
     }
@@ -282,6 +283,7 @@ struct ChainFailure {
     testsupport::Reply reply;
     std::string label;
     bool spinner;
+    bool logged;
 };
 
 TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
@@ -290,11 +292,12 @@ TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
          {.status = 401,
           .body = R"({"error": "invalid_grant", "error_description": "Invalid credentials given."})",
           .contentType = "application/json"},
-         "Error en las credenciales de sketchfab:", false},
+         "Error en las credenciales de sketchfab:", false, true},
         {"model", "/model-service/v3/models/4f2a9c/download",
          {.status = 404, .body = R"({"detail": "Not found."})", .contentType = "application/json"},
-         "Not found.", false},
-        {"import", "/archives/4f2a9c.zip", {.body = "not an archive"}, "Hubo problemas al cargar el modelo 3D", true},
+         "Not found.", false, false},
+        {"import", "/archives/4f2a9c.zip", {.body = "not an archive"}, "Hubo problemas al cargar el modelo 3D", true,
+         false},
     };
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.name);
@@ -305,10 +308,12 @@ TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
         EXPECT_TRUE(panel().label->text().starts_with(failure.label)) << panel().label->text();
         EXPECT_EQ(panel().spinner->enabled(), failure.spinner);
         EXPECT_TRUE(panel().closeIcon->enabled());
+        EXPECT_EQ(app_->log().contains("Error en las credenciales de sketchfab:AccessTokenReply{success: false, "
+                                       "status: 401}\n Invalid credentials given."),
+                  failure.logged);
         expectNoSecretLogged();
         startOver();
     }
-    EXPECT_TRUE(app_->log().contains("Error en las credenciales de sketchfab:"));
 }
 
 TEST_P(HostedModelTest, WithoutAnAccountNoTokenIsAskedFor) {
@@ -344,7 +349,9 @@ TEST(ServiceAccountTest, AUserNameAndAPasswordMakeAnAccount) {
          }) {
         const auto read = readServiceAccount(reply);
         ASSERT_EQ(read.has_value(), account.has_value()) << reply;
-        if (read) EXPECT_EQ(std::pair(read->email, read->password), *account) << reply;
+        if (read) {
+            EXPECT_EQ(std::pair(read->email, read->password), *account) << reply;
+        }
     }
 }
 

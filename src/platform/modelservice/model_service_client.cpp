@@ -229,7 +229,7 @@ class ImportCall final : public ServiceCall::State {
         };
         callbacks.onError = [this](const models::LoadError&) { loadFailed_ = true; };
         load_ = loader_.loadFromZipBytes(owner_, {bytes.begin(), bytes.end()}, name_, std::move(callbacks),
-                                         nullptr, models::ModelLoader::defaultOptions());
+                                         nullptr, loader_.defaultOptions());
         request = {};  // the loader has its own copy of the bytes
     }
 
