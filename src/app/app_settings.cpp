@@ -59,7 +59,8 @@ Setting countSetting(std::string meaning, Number AppSettings::*field, std::strin
 Setting separatorSetting(std::string meaning, char AppSettings::*field) {
     return {std::move(meaning),
             [field](AppSettings& s, const std::string& value) -> text::Result<void> {
-                if (value != "." && value != ",") return text::failure("is neither \".\" nor \",\": " + value);
+                if (value != "." && value != ",")
+                    return text::failure("is neither \".\" nor \",\": " + value);
                 s.*field = value.front();
                 return {};
             },
@@ -101,8 +102,8 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
          textSetting("the app's client id at the 3D-model hosting service", &S::modelServiceClientId)},
         {"model_archive_entries",
          countSetting("entries a model's zip archive may hold", &S::modelArchiveEntries, "entries")},
-        {"model_archive_bytes", countSetting("bytes a model's zip archive may unpack to in all",
-                                             &S::modelArchiveBytes, "bytes")},
+        {"model_archive_bytes",
+         countSetting("bytes a model's zip archive may unpack to in all", &S::modelArchiveBytes, "bytes")},
         {"model_archive_ratio", countSetting("how many times its packed size an archive entry may unpack to",
                                              &S::modelArchiveRatio, "times")},
         {"decimal_separator",
@@ -199,7 +200,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.help = true;
             continue;
         }
-        static const char* const known[] = {"--api", "--assets", "--data-dir", "--config", "--set", "--script"};
+        static const char* const known[] = {"--api",    "--assets", "--data-dir",
+                                            "--config", "--set",    "--script"};
         if (std::find(std::begin(known), std::end(known), flag) == std::end(known)) {
             line.errors.push_back("unknown flag \"" + flag + "\"");
             continue;
@@ -227,7 +229,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.errors.push_back("--set takes KEY=VALUE, not \"" + set + "\"");
             continue;
         }
-        if (auto applied = applySetting(set.substr(0, equals), set.substr(equals + 1), line.settings); !applied)
+        if (auto applied = applySetting(set.substr(0, equals), set.substr(equals + 1), line.settings);
+            !applied)
             line.errors.push_back("--set: " + applied.error());
     }
     if (flags.contains("--api")) line.settings.apiBase = flags["--api"];

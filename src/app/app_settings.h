@@ -39,7 +39,7 @@ struct AppSettings {
     std::size_t modelArchiveEntries = 1000;
     std::size_t modelArchiveBytes = 512 * kMebibyte;
     std::size_t modelArchiveRatio = 200;
-    char decimalSeparator = '.';  // the device culture's
+    char decimalSeparator = '.';                                  // the device culture's
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
     std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
 };

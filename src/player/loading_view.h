@@ -31,7 +31,6 @@ class LoadingView {
     ui::Image* closeLoadingImage = nullptr;
 
   private:
-
     ContentPlayer& player_;
 };
 

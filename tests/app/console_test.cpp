@@ -180,7 +180,8 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
              "in-app browser \"" + base + "/uploads/media/about.html\"",
              "PositionFor2D 2D spot holds \"Augmentation\"",
              "DropdownAnimaciones dropdown [\"Select animation\",\"Girar\",\"Saltar\"]",
-             "  Molino position (0.000, 0.000, 0.000) euler (0.000, 90.000, 0.000) scale (3.000, 1.500, 1.500) "
+             "  Molino position (0.000, 0.000, 0.000) euler (0.000, 90.000, 0.000) scale (3.000, 1.500, "
+             "1.500) "
              "vertices 24 faces 12",
              "animation \"Saltar\" 1.033 s\n    Aspas position (0.000, 0.483, 0.000)",
              "> show model3d\nRecognitionScene\nmodel3d\n  DemoBox position (0.000, 0.000, 0.000)"})

@@ -134,8 +134,8 @@ TEST_P(ModelTest, ABrokenOrMissingFileShowsTheLoadersErrorAndPlacesNothing) {
 }
 
 TEST_P(ModelTest, OnlyALowerCaseZipExtensionGoesToTheArchiveLoader) {
-    const std::string archive =
-        testsupport::zipArchive({{"box.gltf", modelFile("glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf")}});
+    const std::string archive = testsupport::zipArchive(
+        {{"box.gltf", modelFile("glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf")}});
     playModel("box.zip", archive);
     EXPECT_NE(loadedModel(), nullptr);
 
@@ -150,8 +150,12 @@ TEST_P(ModelTest, OnlyALowerCaseZipExtensionGoesToTheArchiveLoader) {
     playModel("cube.obj", modelFile("OBJ/box.obj"));
     EXPECT_NE(loadedModel(), nullptr);
 
-    for (const auto& [name, zip] : std::vector<std::pair<std::string, bool>>{
-             {"a.zip", true}, {"a.ZIP", false}, {"a.obj", false}, {"zip", false}, {"a.gzip", true}, {"a.zip.obj", false}})
+    for (const auto& [name, zip] : std::vector<std::pair<std::string, bool>>{{"a.zip", true},
+                                                                             {"a.ZIP", false},
+                                                                             {"a.obj", false},
+                                                                             {"zip", false},
+                                                                             {"a.gzip", true},
+                                                                             {"a.zip.obj", false}})
         EXPECT_EQ(isZipArchive(name), zip) << name;
 }
 
@@ -258,10 +262,11 @@ TEST_P(HostedModelTest, AnImportedModelIsPlacedWithItsOwnScaleAndTakesTheSliders
     pickModelPage();
     const auto token = server_.requestsTo("/model-service/oauth2/token/");
     ASSERT_EQ(token.size(), 1u);
-    EXPECT_EQ(token[0].fields, (std::vector<std::pair<std::string, std::string>>{{"grant_type", "password"},
-                                                                                {"username", "models@brivanta.test"},
-                                                                                {"password", "s3cr3t-pass"},
-                                                                                {"client_id", "brivanta-demo"}}));
+    EXPECT_EQ(token[0].fields,
+              (std::vector<std::pair<std::string, std::string>>{{"grant_type", "password"},
+                                                                {"username", "models@brivanta.test"},
+                                                                {"password", "s3cr3t-pass"},
+                                                                {"client_id", "brivanta-demo"}}));
     engine::Object* model = loadedModel();
     ASSERT_NE(model, nullptr);
     expectNear(model->worldPosition(), expectedWorldPosition(), 1e-2f);
@@ -288,15 +293,25 @@ struct ChainFailure {
 
 TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
     const std::vector<ChainFailure> failures{
-        {"token", "/model-service/oauth2/token/",
+        {"token",
+         "/model-service/oauth2/token/",
          {.status = 401,
           .body = R"({"error": "invalid_grant", "error_description": "Invalid credentials given."})",
           .contentType = "application/json"},
-         "Error en las credenciales de sketchfab:", false, true},
-        {"model", "/model-service/v3/models/4f2a9c/download",
+         "Error en las credenciales de sketchfab:",
+         false,
+         true},
+        {"model",
+         "/model-service/v3/models/4f2a9c/download",
          {.status = 404, .body = R"({"detail": "Not found."})", .contentType = "application/json"},
-         "Not found.", false, false},
-        {"import", "/archives/4f2a9c.zip", {.body = "not an archive"}, "Hubo problemas al cargar el modelo 3D", true,
+         "Not found.",
+         false,
+         false},
+        {"import",
+         "/archives/4f2a9c.zip",
+         {.body = "not an archive"},
+         "Hubo problemas al cargar el modelo 3D",
+         true,
          false},
     };
     for (const auto& failure : failures) {
@@ -308,9 +323,10 @@ TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
         EXPECT_TRUE(panel().label->text().starts_with(failure.label)) << panel().label->text();
         EXPECT_EQ(panel().spinner->enabled(), failure.spinner);
         EXPECT_TRUE(panel().closeIcon->enabled());
-        EXPECT_EQ(app_->log().contains("Error en las credenciales de sketchfab:AccessTokenReply{success: false, "
-                                       "status: 401}\n Invalid credentials given."),
-                  failure.logged);
+        EXPECT_EQ(
+            app_->log().contains("Error en las credenciales de sketchfab:AccessTokenReply{success: false, "
+                                 "status: 401}\n Invalid credentials given."),
+            failure.logged);
         expectNoSecretLogged();
         startOver();
     }

@@ -347,8 +347,9 @@ TEST_P(PlaybackTest, AModelPageOfTheServiceIsNotSavedAsAFile) {
     ContentPlayer::settings.modelServiceDomain = "127.0.0.1";
     offer(3, {url("/3d-models/casa-batllo-4f2a9c")});
     pick(1);
-    EXPECT_FALSE(std::filesystem::exists(app_->dataFolder() / "private" /
-                                         modelFileName("Casa Batlló1", url("/3d-models/casa-batllo-4f2a9c"))));
+    EXPECT_FALSE(
+        std::filesystem::exists(app_->dataFolder() / "private" /
+                                modelFileName("Casa Batlló1", url("/3d-models/casa-batllo-4f2a9c"))));
     EXPECT_TRUE(player().ModelOptions->activeSelf());
     EXPECT_FALSE(player().MenuOptions->activeSelf());
     ContentPlayer::settings = PlayerSettings{};

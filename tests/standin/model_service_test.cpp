@@ -170,9 +170,8 @@ TEST_F(ModelServiceTest, ArchiveLoadsThroughTheZipLoader) {
     models::LoadCallbacks callbacks;
     callbacks.onMaterialsReady = [&root](const models::LoadContext& context) { root = context.rootObject; };
     callbacks.onError = [&error](const models::LoadError& e) { error = e.message + ": " + e.innerException; };
-    const auto load =
-        loader.loadFromZipBytes(owner, {archive->body.begin(), archive->body.end()}, "box.zip",
-                                std::move(callbacks), nullptr, loader.defaultOptions());
+    const auto load = loader.loadFromZipBytes(owner, {archive->body.begin(), archive->body.end()}, "box.zip",
+                                              std::move(callbacks), nullptr, loader.defaultOptions());
     for (int frame = 0; frame < 3000 && root == nullptr && error.empty(); ++frame) {
         engine.tick(1.0 / 30.0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

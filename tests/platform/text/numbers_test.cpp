@@ -126,13 +126,14 @@ TEST(FormatPercent, TwoDecimalsTheCulturesSeparatorAndSign) {
         text::NumberCulture culture;
         std::string expected;
     };
-    for (const auto& [fraction, culture, expected] : std::vector<Case>{{0.25, text::invariantCulture, "25.00%"},
-                                                                      {0.5, comma, "50,00 %"},
-                                                                      {1.0, text::invariantCulture, "100.00%"},
-                                                                      {0.0, comma, "0,00 %"},
-                                                                      {1.0 / 3.0, text::invariantCulture, "33.33%"},
-                                                                      {0.123456, comma, "12,35 %"},
-                                                                      {-0.00001, text::invariantCulture, "0.00%"}})
+    for (const auto& [fraction, culture, expected] :
+         std::vector<Case>{{0.25, text::invariantCulture, "25.00%"},
+                           {0.5, comma, "50,00 %"},
+                           {1.0, text::invariantCulture, "100.00%"},
+                           {0.0, comma, "0,00 %"},
+                           {1.0 / 3.0, text::invariantCulture, "33.33%"},
+                           {0.123456, comma, "12,35 %"},
+                           {-0.00001, text::invariantCulture, "0.00%"}})
         EXPECT_EQ(text::formatPercent(fraction, culture), expected) << fraction;
 }
 
