@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text/result.h"
+#include "platform/ui/event.h"
+
+namespace location {
+
+// One position of the device, WGS84 degrees.
+struct Fix {
+    double latitude = 0;
+    double longitude = 0;
+    double altitude = 0;
+};
+
+// A GPX track: each point at its offset from the track's first point, in seconds.
+struct TrackPoint {
+    Fix fix;
+    double offsetSeconds = 0;
+};
+struct Track {
+    std::vector<TrackPoint> points;
+};
+
+// Reads the "trkpt" elements of a GPX file in order. Points with times are offset from the first
+// point's time; without times they come one a second. A malformed file, a point without a valid "lat" or
+// "lon", or times that go back are an error naming the file and the line; no points then.
+text::Result<Track> readGpx(const std::filesystem::path& file);
+
+// The device's position and compass, fed by the front end, a replayed track or a test. Listeners are
+// bound to their owner component and end with it.
+class LocationSource {
+  public:
+    // A fix from the device: the position listeners hear it at once.
+    void report(const Fix& fix);
+    // The compass, in degrees clockwise from north; listeners hear it as a fraction of a turn
+    // (degrees / 360, in [0, 1)).
+    void reportHeading(double degrees);
+
+    // Replays the track in engine time from now: each point is reported once the engine time has moved
+    // on by its offset. A new replay replaces one that runs.
+    void replay(Track track);
+    bool replaying() const;
+    // Reports the points of a replay that are due at engine time `now`; the services run it each frame.
+    void advance(double now);
+
+    const std::optional<Fix>& last() const { return last_; }
+    const std::optional<float>& heading() const { return heading_; }
+
+    ui::Event<const Fix&> onLocation;
+    ui::Event<float> onHeading;
+
+  private:
+    std::optional<Fix> last_;
+    std::optional<float> heading_;
+    Track replay_;
+    std::size_t next_ = 0;
+    std::optional<double> replayStart_;
+    double now_ = 0;
+};
+
+}  // namespace location
