@@ -3,6 +3,7 @@
 #include "platform/browser/in_app_browser.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/location/location_source.h"
 #include "platform/models/model_loader.h"
 #include "platform/modelservice/model_service_client.h"
 #include "platform/net/http_client.h"
@@ -14,7 +15,8 @@ Services::Services()
     : http_(std::make_unique<net::OfflineHttpClient>()),
       browser_(std::make_unique<browser::InAppBrowser>()),
       camera_(std::make_unique<reco::CameraDevice>(false)),
-      models_(std::make_unique<models::ModelLoader>()) {
+      models_(std::make_unique<models::ModelLoader>()),
+      location_(std::make_unique<location::LocationSource>()) {
     setModelService(modelServiceSettings_);
 }
 
@@ -46,7 +48,8 @@ void Services::setCamera(std::unique_ptr<reco::CameraDevice> camera) {
 
 void Services::attachTo(engine::Engine& engine) {
     engine.provide(*this);
-    engine.addPump([this] {
+    engine.addPump([this, &engine] {
+        location_->advance(engine.time().time);
         http_->pump();
         models_->pump();
         modelService_->pump();

@@ -22,6 +22,9 @@ class CameraDevice;
 namespace models {
 class ModelLoader;
 }
+namespace location {
+class LocationSource;
+}
 
 namespace services {
 
@@ -38,6 +41,8 @@ class Services {
     browser::InAppBrowser& browser() const { return *browser_; }
     reco::CameraDevice& camera() const { return *camera_; }
     models::ModelLoader& models() const { return *models_; }
+    // The device's position and compass.
+    location::LocationSource& location() const { return *location_; }
     modelservice::ModelServiceClient& modelService() const { return *modelService_; }
     const std::filesystem::path& privateDataFolder() const { return privateDataFolder_; }
     const std::filesystem::path& appDataFolder() const { return appDataFolder_; }
@@ -61,6 +66,7 @@ class Services {
     std::unique_ptr<browser::InAppBrowser> browser_;
     std::unique_ptr<reco::CameraDevice> camera_;
     std::unique_ptr<models::ModelLoader> models_;
+    std::unique_ptr<location::LocationSource> location_;
     modelservice::ModelServiceSettings modelServiceSettings_;
     std::unique_ptr<modelservice::ModelServiceClient> modelService_;
     std::filesystem::path privateDataFolder_;
