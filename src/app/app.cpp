@@ -6,6 +6,8 @@
 #include "platform/recognition/cloud_recognition.h"
 #include "platform/services/services.h"
 #include "platform/text/numbers.h"
+#include "gps/contenido_gps.h"
+#include "gps/scene.h"
 #include "player/content_player.h"
 #include "recognition/scene.h"
 #include "shell/main.h"
@@ -34,6 +36,7 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     services->models().setDefaultOptions(
         {.archive = {settings.modelArchiveEntries, settings.modelArchiveBytes, settings.modelArchiveRatio}});
     text::setDeviceCulture({settings.decimalSeparator});
+    gps::ContenidoGPS::settings = {settings.tileHost, settings.walkingDirectionsToken, settings.directionsKey};
 
     shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
     player::ContentPlayer::settings = {settings.modelServiceDomain, settings.videoShortLinkDomain,
@@ -47,6 +50,7 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
 void registerScenes(engine::Engine& engine) {
     shell::registerShellScenes(engine);
     engine.registerScene(shell::kRecognitionScene, recognition::buildRecognitionScene);
+    engine.registerScene(shell::kGpsScene, gps::buildGpsScene);
 }
 
 }  // namespace app

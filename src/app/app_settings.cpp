@@ -32,6 +32,13 @@ Setting textSetting(std::string meaning, std::string AppSettings::*field) {
             [field](const AppSettings& s) { return s.*field; }};
 }
 
+// A secret: --help says whether it is set, never its value.
+Setting secretSetting(std::string meaning, std::string AppSettings::*field) {
+    Setting setting = textSetting(std::move(meaning), field);
+    setting.show = [field](const AppSettings& s) { return (s.*field).empty() ? std::string() : std::string("***"); };
+    return setting;
+}
+
 Setting pathSetting(std::string meaning, std::filesystem::path AppSettings::*field) {
     return {std::move(meaning),
             [field](AppSettings& s, const std::string& value) -> text::Result<void> {
@@ -108,6 +115,10 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
                                              &S::modelArchiveRatio, "times")},
         {"decimal_separator",
          separatorSetting("the device culture's decimal separator, \".\" or \",\"", &S::decimalSeparator)},
+        {"tile_host", textSetting("the map tile service's host (and port)", &S::tileHost)},
+        {"walking_directions_token",
+         secretSetting("the walking-directions service's public access token", &S::walkingDirectionsToken)},
+        {"directions_key", secretSetting("the directions service's key", &S::directionsKey)},
         {"video_short_link_domain",
          textSetting("the video site's short-link domain, a host name", &S::videoShortLinkDomain)},
         {"log_lines", countSetting("debug log lines the console keeps for `log`", &S::logLines, "lines")},

@@ -40,6 +40,11 @@ struct AppSettings {
     std::size_t modelArchiveBytes = 512 * kMebibyte;
     std::size_t modelArchiveRatio = 200;
     char decimalSeparator = '.';                                  // the device culture's
+    std::string tileHost = "127.0.0.1:8080";
+    // Secrets of the outside services: never logged.
+    std::string walkingDirectionsToken =
+        "pk.YnJpdmFudGEtZGVtby13YWxraW5nLWRpcmVjdGlvbnMtdG9rZW4tZm9yLXRo.c3RhbmQtaW4tc2VydmVyLT";
+    std::string directionsKey = "brivanta-demo-directions-key";
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
     std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
 };

@@ -1,18 +1,121 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gps/gps_records.h"
+#include "gps/routes.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/texture.h"
+#include "platform/map/map_view.h"
 #include "player/content_player.h"
 
 namespace gps {
 
-// The GPS explorer's controller and host of the content player: the player shows the contents of the
-// chosen POI.
+// Deployment settings of the GPS explorer.
+struct GpsSettings {
+    std::string tileHost = "127.0.0.1:8080";
+    // The walking-directions service's public access token and the directions service's key; neither is
+    // ever logged.
+    std::string walkingDirectionsToken =
+        "pk.YnJpdmFudGEtZGVtby13YWxraW5nLWRpcmVjdGlvbnMtdG9rZW4tZm9yLXRo.c3RhbmQtaW4tc2VydmVyLT";
+    std::string directionsKey = "brivanta-demo-directions-key";
+};
+
+// The tile URL of the map: "https://", the host, the tile service's path with the zoom, column and row,
+// and a style that shows the service's own places or not.
+std::string tileTemplate(const std::string& host, bool withPlaces);
+
+enum class LineType { Route, NextTarget };
+
+// The GPS explorer's controller and host of the content player: the user on the map, every POI's
+// contents with an AR hotspot, the server's routes and their points.
 class ContenidoGPS : public player::ContentPlayer {
   public:
-    ContenidoGPS() : ContentPlayer(player::gpsHost()) {}
+    struct State {
+        ::gps::LineType LineType = ::gps::LineType::NextTarget;
+    };
+
+    static GpsSettings settings;
+    static std::int32_t posicion;
+    static std::int32_t totalElementosRuta;
+
+    ContenidoGPS();
+
+    void descargarPosicionGPS();
+    void ActivarDesactivarPoiGoogle(ui::Toggle* googleToogle);
+    void createPlayerMarker();
+    void OnLocationChanged(map::Vector2 position);
+    void OnCompassChanged(float f);
+
+    engine::Routine descargarPosicionesGeograficas();
+    void obtenerContenidosGPS(const std::string& poiName);
+
+    void crearHotspot(const std::string& nombre, const std::string& latitud, const std::string& longitud);
+    void dispararEventoHotspot(const std::string& name);
+    void CambiarRadioActivacion(ui::Slider* radioActivacion);
+    void ActivarHotspotsSeleccionados(ui::Dropdown* activacionAR);
+    void ActivarDesactivarHotspot(const std::string& name);
+    void eliminaPuntosARGPS();
+
+    engine::Routine obtenerRutas();
+    engine::Routine obtenerOrdenRuta();
+    void crearWaypoints(const std::vector<RutaSeleccionada>& ruta);
+
+    // Settings and scene objects.
+    std::string MapboxToken;
+    std::string googleMapsSinPoi;
+    std::string googleMapsConPoi;
+    std::string googleAPIKey;
+    std::int32_t radioActivacion = 1;
+    State s;
+    map::MapView* mapView = nullptr;
+    ui::Toggle* googleMapsPoiToggle = nullptr;
+    ui::Slider* radioActivacionSlider = nullptr;
+    ui::Text* radioTextSelected = nullptr;
+    ui::Dropdown* activacionAR = nullptr;
+    ui::Dropdown* DropdownRutas = nullptr;
+    engine::Object* GPSContentPanel = nullptr;
+    engine::Object* parentGPSObjects = nullptr;
+    engine::Object* prefabStar = nullptr;
+    engine::TexturePtr playerMarkerImage;
+
+    // Set by the screen.
+    std::vector<map::Marker*> placesMarker;
+    std::vector<map::Marker*> rutaMarker;
+    engine::TexturePtr redPoi;
+    map::LocationService* locationService = nullptr;
+    map::Marker* playerMarker = nullptr;
+
+    // Routes.
+    ListaRuta rutas;
+    ListaOrdenRuta ordenRuta;
+    std::vector<RutaSeleccionada> puntosRutaSeleccionados;
+    std::string transporte;
+    Punto origin;
+    Punto destino;
+    std::vector<Punto> waypoints;
 
   protected:
-    // Without the map's location service the GPS screen does not ask for the 3D-model service account.
-    void start() override { initialisePlayer(); }
+    void awake() override;
+    void start() override;
+
+  private:
+    bool findLocationService();
+    void addControlListeners();
+    void chooseRoute();
+    void fillRoutePoints(const std::string& body, const Ruta& ruta);
+    void showRequestFailure(const std::string& error);
+    std::vector<engine::Object*> hotspotObjects() const;
+
+    std::uint64_t routeChoice_ = 0;
+    std::string routeChoiceName_;
 };
+
+// Textures packaged with the app, by name ("redMarker", "playerMarker", "poi1", "poi2", ...); null for a
+// name that is not packaged.
+engine::TexturePtr packagedTexture(const std::string& name);
 
 }  // namespace gps

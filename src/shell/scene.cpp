@@ -132,8 +132,6 @@ void buildPlaceholderScene(engine::Scene& scene, const char* title) {
 void registerShellScenes(engine::Engine& engine) {
     engine.registerScene(kLoginScene, buildLoginScene);
     engine.registerScene(kMenuScene, buildMenuScene);
-    engine.registerScene(kGpsScene,
-                         [](engine::Scene& scene) { buildPlaceholderScene(scene, "Explorar con GPS"); });
     engine.registerScene(kCreatePoiScene, [](engine::Scene& scene) {
         buildPlaceholderScene(scene, "Crear punto de interés");
     });

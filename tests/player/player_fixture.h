@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gps/contenido_gps.h"
+#include "platform/map/map_view.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/pdf_viewer.h"
 #include "platform/media/video_player.h"
@@ -72,7 +73,11 @@ class PlayerTest : public ::testing::Test {
                 manager.namePoi = &label;
                 player = &manager;
             } else {
-                player = &controller.addComponent<gps::ContenidoGPS>();
+                auto& gpsHost = controller.addComponent<gps::ContenidoGPS>();
+                engine::Object& mapObject = scene.addObject("Map");
+                gpsHost.mapView = &mapObject.addComponent<map::MapView>();
+                mapObject.addComponent<map::LocationService>();
+                player = &gpsHost;
             }
             buildPlayerUi(scene, canvas, *player);
         });

@@ -1,0 +1,106 @@
+#include <cmath>
+
+#include "gps/contenido_gps.h"
+#include "platform/ar/hotspots.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/text/numbers.h"
+#include "platform/text/strings.h"
+#include "shell/loading_panel.h"
+
+namespace gps {
+namespace {
+
+constexpr const char* kPointDetected = "se ha detectado el punto con el nombre: ";
+constexpr float kDeactivationMargin = 5;
+
+// The hotspot modes of the dropdown.
+constexpr int kRoutePoints = 0;
+constexpr int kNone = 1;
+constexpr int kAll = 2;
+
+void setRadii(ar::HotspotSettings& settings, std::int32_t radius) {
+    settings.activationRadius = static_cast<float>(radius);
+    settings.deactivationRadius = static_cast<float>(radius) + kDeactivationMargin;
+}
+
+}  // namespace
+
+std::vector<engine::Object*> ContenidoGPS::hotspotObjects() const {
+    std::vector<engine::Object*> objects;
+    if (!parentGPSObjects) return objects;
+    for (const auto& child : parentGPSObjects->children())
+        if (!child->destroyPending() && child->component<ar::Hotspot>()) objects.push_back(child.get());
+    return objects;
+}
+
+void ContenidoGPS::crearHotspot(const std::string& nombre, const std::string& latitud,
+                                const std::string& longitud) {
+    const std::string name = text::trim(nombre);
+    engine().log().info("nombre de contenidos hotspot:>" + name);
+    const auto coordinates = readCoordinates(latitud, longitud);
+    if (!coordinates) {
+        engine().log().info("El punto " + text::quoted(name) + " no tiene una posición válida: " +
+                            text::quoted(latitud) + ", " + text::quoted(longitud));
+        return;
+    }
+    ar::Location location{coordinates->latitude, coordinates->longitude, 0, true, name};
+    ar::HotspotSettings hotspot;
+    hotspot.displayedObject = prefabStar;
+    setRadii(hotspot, radioActivacion);
+    hotspot.deactivateOnLeave = true;
+    hotspot.reactivate = true;
+    engine().log().info("latitud hotspot>" + text::formatFloat(coordinates->latitude));
+    engine().log().info("longitud hotspot>" + text::formatFloat(coordinates->longitude));
+    engine::Object& object = ar::createHotspot(scene(), location, hotspot, name);
+    if (parentGPSObjects) object.setParent(*parentGPSObjects);
+    engine().log().info("agregar listener evento acercamiento");
+    object.component<ar::Hotspot>()->onActivated.addListener(*this,
+                                                             [this, name](ar::Hotspot&) { dispararEventoHotspot(name); });
+    object.setActive(false);
+}
+
+void ContenidoGPS::dispararEventoHotspot(const std::string& name) {
+    if (mapView && playerMarker) {
+        mapView->setCenter(playerMarker->position);
+        mapView->redraw();
+    }
+    engine().log().info(kPointDetected + name);
+    obtenerContenidosGPS(name);
+    loading().parts().showMessage(kPointDetected + name);
+}
+
+void ContenidoGPS::CambiarRadioActivacion(ui::Slider* slider) {
+    if (!slider) return;
+    radioActivacion = static_cast<std::int32_t>(std::trunc(slider->value()));
+    if (radioTextSelected) radioTextSelected->setText("Radio activacion " + std::to_string(radioActivacion) + " m");
+    for (engine::Object* object : hotspotObjects()) setRadii(object->component<ar::Hotspot>()->settings(), radioActivacion);
+}
+
+void ContenidoGPS::ActivarHotspotsSeleccionados(ui::Dropdown* dropdown) {
+    if (!dropdown) return;
+    const int mode = dropdown->value();
+    if (mode != kRoutePoints && mode != kNone && mode != kAll) return;
+    for (engine::Object* object : hotspotObjects()) object->setActive(mode == kAll);
+    if (mode == kRoutePoints)
+        for (const RutaSeleccionada& point : puntosRutaSeleccionados) ActivarDesactivarHotspot(point.nombrePunto);
+    if (radioActivacionSlider) radioActivacionSlider->object().setActive(mode != kNone);
+}
+
+void ContenidoGPS::ActivarDesactivarHotspot(const std::string& name) {
+    const std::string wanted = text::trim(name);
+    for (engine::Object* object : hotspotObjects()) {
+        if (text::trim(object->name()) != wanted) continue;
+        object->setActive(true);
+        return;
+    }
+}
+
+void ContenidoGPS::eliminaPuntosARGPS() {
+    for (engine::Object* object : hotspotObjects()) object->setActive(false);
+    if (mapView)
+        for (map::Marker* marker : placesMarker) mapView->removeMarker(*marker);
+    placesMarker.clear();
+}
+
+}  // namespace gps
