@@ -114,16 +114,23 @@ std::string describe(const engine::Component& component) {
     } else {
         line = component.describeState();
     }
-    if (!line.empty() && !component.enabled()) line += " hidden";
+    if (!line.empty() && !component.enabled()) line.insert(std::min(line.find('\n'), line.size()), " hidden");
     return line;
 }
 
+// The first line of each state goes on the object's line; further lines go below it, one step in.
 void printTree(std::ostream& out, const Object& object, int depth) {
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << object.name();
-    for (const auto& component : object.components())
-        if (const std::string state = describe(*component); !state.empty()) out << ' ' << state;
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
+    std::string below;
+    out << indent << object.name();
+    for (const auto& component : object.components()) {
+        const std::string state = describe(*component);
+        const std::size_t firstLineEnd = std::min(state.find('\n'), state.size());
+        if (!state.empty()) out << ' ' << state.substr(0, firstLineEnd);
+        below += text::replaceAll(state.substr(firstLineEnd), "\n", "\n" + indent + "  ");
+    }
     if (depth == 0 && !object.activeInHierarchy()) out << " inactive";
-    out << '\n';
+    out << below << '\n';
     for (const auto& child : object.children())
         if (child->activeSelf()) printTree(out, *child, depth + 1);
 }

@@ -1,7 +1,10 @@
 #include "app/screen_commands.h"
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 
+#include "platform/map/map_view.h"
 #include "platform/recognition/cloud_recognition.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
@@ -120,6 +123,49 @@ void touch(Driver& driver, Arguments& arguments) {
     driver.frame();
 }
 
+// A latitude or longitude in degrees, read in full precision.
+double coordinate(Arguments& arguments, const std::string& what, double limit) {
+    const std::string typed = arguments.word(what);
+    const std::optional<double> value = text::parseDouble(typed);
+    if (!value) throw DriverError("bad " + what + " " + text::quoted(typed));
+    if (std::abs(*value) > limit)
+        throw DriverError(what + " lies in -" + text::formatDouble(limit) + ".." + text::formatDouble(limit) +
+                          ", not " + typed);
+    return *value;
+}
+
+// A tap on the first marker with that label on the screen's map.
+void marker(Driver& driver, Arguments& arguments) {
+    const std::optional<std::string> label = arguments.optionalPath();
+    if (!label) throw DriverError("marker needs LABEL");
+    if (!sceneComponent<map::MapView>(driver, "map").tapMarker(*label))
+        throw DriverError("the map has no marker " + text::quoted(*label));
+    driver.frame();
+}
+
+// A click on the screen's map where it shows that point.
+void mapClick(Driver& driver, Arguments& arguments) {
+    const double lat = coordinate(arguments, "LAT", 90);
+    const double lng = coordinate(arguments, "LON", 180);
+    arguments.end();
+    auto& view = sceneComponent<map::MapView>(driver, "map");
+    const map::GeoPoint point{lng, lat};
+    if (!view.inView(point))
+        throw DriverError("the map does not show " + text::formatDouble(lat) + " " + text::formatDouble(lng));
+    const auto [x, y] = view.toView(point);
+    view.click(x, y);
+    driver.frame();
+}
+
+void addMapCommands(Driver& driver) {
+    driver.addCommand("marker", {"marker LABEL",
+                                 "taps the first marker labelled LABEL on the screen's map; its tooltip "
+                                 "callback runs once",
+                                 marker});
+    driver.addCommand("mapclick",
+                      {"mapclick LAT LON", "clicks the screen's map where it shows that point", mapClick});
+}
+
 }  // namespace
 
 void addScreenCommands(Driver& driver, const AppSettings& settings) {
@@ -137,6 +183,7 @@ void addScreenCommands(Driver& driver, const AppSettings& settings) {
                                 "a touch gesture on the model placed last that takes it: drag by pixels (y "
                                 "down), twist about the up axis, pinch scales by FACTOR (above 0)",
                                 touch});
+    addMapCommands(driver);
 }
 
 }  // namespace app

@@ -53,11 +53,15 @@ class MapView : public engine::Component {
 
     GeoPoint center() const { return center_; }
     double zoom() const { return zoom_; }
-    // Centres the view; a zoom is clamped to [kMinZoom, kMaxZoom].
+    // Centres the view; a zoom is clamped to [kMinZoom, kMaxZoom]. The longitude is wrapped into
+    // [-180, 180) and the latitude kept within the Mercator world (about 85.05 degrees north and south).
+    // A coordinate or zoom that is not a finite number leaves the view as it was. The tiles stay those of
+    // the last redraw until the next one.
     void setCenter(GeoPoint center, std::optional<double> zoom = std::nullopt);
 
     Marker& addMarker(GeoPoint position, engine::TexturePtr texture, std::string label);
-    // False when the marker is not on this map; the reference is dangling afterwards.
+    // False when the marker is not on this map; the reference is dangling afterwards (a marker removed by
+    // its own tooltip callback lives until the tap ends).
     bool removeMarker(const Marker& marker);
     const std::vector<std::unique_ptr<Marker>>& markers() const { return markers_; }
 
@@ -66,31 +70,43 @@ class MapView : public engine::Component {
     const std::vector<std::unique_ptr<Polyline>>& polylines() const { return polylines_; }
 
     // Works out the tiles that cover the view at the zoom level (the zoom cut to a whole number) and their
-    // URLs, row by row from the top left.
+    // URLs, row by row from the top left. Columns wrap around the antimeridian, each at most once; rows
+    // beyond the poles are left out.
     void redraw();
     const std::vector<std::string>& tileUrls() const { return tileUrls_; }
     std::size_t redrawCount() const { return redraws_; }
 
-    // Pixels of the view, from its top left corner, to the map and back.
+    // Pixels of the view, from its top left corner, to the map and back. toGeo wraps the longitude into
+    // [-180, 180) and stops the latitude at the world's edge; toView shows a point on the copy of the world
+    // nearest the centre.
     GeoPoint toGeo(double x, double y) const;
     std::pair<double, double> toView(GeoPoint point) const;
+    // Whether the point lies on the view's pixels: x in [0, viewWidth), y in [0, viewHeight).
     bool inView(GeoPoint point) const;
 
-    // A click on the view at a pixel: the map-click listeners hear its longitude and latitude.
+    // A click on the view at a pixel: the map-click listeners hear its longitude and latitude. A pixel
+    // off the view is no click.
     void click(double x, double y);
     // A tap on the first marker with that label: its tooltip callback runs once. False when none has it.
     bool tapMarker(const std::string& label);
     ui::Event<GeoPoint> onMapClick;
 
+    // The centre, zoom, tile host and last redraw on the first line, then one line per marker and per
+    // polyline.
     std::string describeState() const override;
 
   private:
+    std::string describeView() const;
+
     GeoPoint center_{0, 0};
     double zoom_ = 15;
     std::vector<std::unique_ptr<Marker>> markers_;
     std::vector<std::unique_ptr<Polyline>> polylines_;
     std::vector<std::string> tileUrls_;
     std::size_t redraws_ = 0;
+    int tapDepth_ = 0;
+    // Markers removed while a tooltip callback runs, kept until it returns.
+    std::vector<std::unique_ptr<Marker>> removedDuringTap_;
 };
 
 // A longitude and latitude in single precision, as the location service reports them.
@@ -100,10 +116,11 @@ struct Vector2 {
 };
 
 // The map's location service: a component beside the map view that passes on the device's position
-// (the services' location source) and compass. Location initialised comes once, just before the first
-// location changed.
+// (the services' location source) and compass from its awake on; its subscriptions end with it. Location
+// initialised comes once, just before the first location changed.
 class LocationService : public engine::Component {
   public:
+    // The last fix heard; (0, 0) before the first.
     GeoPoint position() const { return position_; }
     bool initialised() const { return initialised_; }
 
@@ -117,6 +134,8 @@ class LocationService : public engine::Component {
     void awake() override;
 
   private:
+    void hear(double lng, double lat);
+
     GeoPoint position_;
     bool initialised_ = false;
 };
