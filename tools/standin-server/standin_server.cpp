@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "demo_api.h"
+#include "directions_service.h"
 #include "model_archive.h"
 #include "model_service.h"
 #include "static_files.h"
+#include "walking_service.h"
 
 namespace standin {
 namespace {
@@ -58,15 +60,18 @@ struct StandinServer::Impl {
     Impl(StandinOptions opts, DemoData data)
         : options(std::move(opts)),
           models(demoModelService(options.dataDir, data.modelAccount)),
+          directions(data),
           api(std::move(data)) {}
 
     void addRoutes();
     void addModelServiceRoutes();
+    void addDirectionsRoutes();
     void serveUpload(const httplib::Request& request, httplib::Response& response) const;
     std::string baseOf(const httplib::Request& request) const;
 
     StandinOptions options;
     ModelService models;
+    DirectionsService directions;  // built from the demo data before `api` takes it
     DemoApi api;
     httplib::Server server;
     std::thread thread;
@@ -91,6 +96,7 @@ void StandinServer::Impl::addRoutes() {
     server.Get("/uploads/.*", [this](const httplib::Request& request, httplib::Response& response) {
         serveUpload(request, response);
     });
+    addDirectionsRoutes();
     if (options.requestLog) {
         server.set_logger(
             [log = options.requestLog](const httplib::Request& request, const httplib::Response& response) {
@@ -112,6 +118,16 @@ void StandinServer::Impl::addModelServiceRoutes() {
     server.Get("/model-service/archives/([^/]*)\\.zip",
                [this](const httplib::Request& request, httplib::Response& response) {
                    send(response, models.archive(request.matches[1]));
+               });
+}
+
+void StandinServer::Impl::addDirectionsRoutes() {
+    server.Get("/directions/json", [this](const httplib::Request& request, httplib::Response& response) {
+        send(response, directions.directions(request.params));
+    });
+    server.Get("/walking/directions/v5/mapbox/walking/([^/]*)",
+               [](const httplib::Request& request, httplib::Response& response) {
+                   send(response, walkingDirections(request.matches[1], request.params));
                });
 }
 

@@ -10,14 +10,15 @@ struct StandinOptions {
     std::string dataDir;
     std::string host = "127.0.0.1";  // a loopback address only
     int port = 0;                    // 0: ephemeral
-    // Receives one line per request (method, path, status); never a form body or a password.
+    // Receives one line per request (method, path, status); never a form body, a query, a password or a key.
     std::function<void(const std::string&)> requestLog = nullptr;
 };
 
 // A stand-in for the app's own web server on loopback, for trying the app on one machine: the four
 // scripts of the web API over the demo data, the messages files under "/uploads/idiomas/", the demo
-// media under "/uploads/media/", and the 3D-model hosting service's API for the demo model under
-// "/model-service/".
+// media under "/uploads/media/", the 3D-model hosting service's API for the demo model under
+// "/model-service/", and the directions ("/directions/json") and walking-directions
+// ("/walking/directions/v5/mapbox/walking/") services for the demo routes.
 class StandinServer {
   public:
     // Loads the demo data; throws std::runtime_error with a clear message on bad data or a host that is
