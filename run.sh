@@ -44,4 +44,5 @@ base="http://127.0.0.1:$port"
 # The app-private data folder (messages files, downloads) stays in the build tree.
 data_dir="build/default/run-data"
 build/default/src/brivanta --api "$base" --assets "$base/uploads" --data-dir "$data_dir" \
-    --set model_service_base="$base/model-service" "$@"
+    --set model_service_base="$base/model-service" --set directions_base="$base/directions/json" \
+    --set walking_directions_base="$base/walking/directions/v5/mapbox/walking" "$@"

@@ -36,7 +36,11 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     services->models().setDefaultOptions(
         {.archive = {settings.modelArchiveEntries, settings.modelArchiveBytes, settings.modelArchiveRatio}});
     text::setDeviceCulture({settings.decimalSeparator});
-    gps::ContenidoGPS::settings = {settings.tileHost, settings.walkingDirectionsToken, settings.directionsKey};
+    gps::ContenidoGPS::settings = {settings.tileHost,
+                                   settings.walkingDirectionsToken,
+                                   settings.directionsKey,
+                                   {settings.directionsBase},
+                                   {settings.walkingDirectionsBase}};
 
     shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
     player::ContentPlayer::settings = {settings.modelServiceDomain, settings.videoShortLinkDomain,

@@ -119,6 +119,10 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
         {"walking_directions_token",
          secretSetting("the walking-directions service's public access token", &S::walkingDirectionsToken)},
         {"directions_key", secretSetting("the directions service's key", &S::directionsKey)},
+        {"directions_base", textSetting("the directions service's JSON endpoint", &S::directionsBase)},
+        {"walking_directions_base",
+         textSetting("the walking-directions service's endpoint, before \"/lng,lat;lng,lat\"",
+                     &S::walkingDirectionsBase)},
         {"video_short_link_domain",
          textSetting("the video site's short-link domain, a host name", &S::videoShortLinkDomain)},
         {"log_lines", countSetting("debug log lines the console keeps for `log`", &S::logLines, "lines")},
@@ -275,6 +279,8 @@ std::vector<std::string> checkSettings(const AppSettings& settings) {
     keep(shell::checkBaseUrl("api_base", settings.apiBase));
     keep(shell::checkBaseUrl("asset_base", settings.assetBase));
     keep(shell::checkBaseUrl("model_service_base", settings.modelServiceBase));
+    keep(shell::checkBaseUrl("directions_base", settings.directionsBase));
+    keep(shell::checkBaseUrl("walking_directions_base", settings.walkingDirectionsBase));
     keep(shell::checkDomain("model_service_domain", settings.modelServiceDomain));
     keep(shell::checkDomain("video_short_link_domain", settings.videoShortLinkDomain));
     return errors;

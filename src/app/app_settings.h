@@ -45,6 +45,8 @@ struct AppSettings {
     std::string walkingDirectionsToken =
         "pk.YnJpdmFudGEtZGVtby13YWxraW5nLWRpcmVjdGlvbnMtdG9rZW4tZm9yLXRo.c3RhbmQtaW4tc2VydmVyLT";
     std::string directionsKey = "brivanta-demo-directions-key";
+    std::string directionsBase = "http://127.0.0.1:8080/directions/json";
+    std::string walkingDirectionsBase = "http://127.0.0.1:8080/walking/directions/v5/mapbox/walking";
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
     std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
 };

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "gps/gps_records.h"
 #include "gps/routes.h"
+#include "platform/ar/route_guide.h"
+#include "platform/directions/directions_client.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/texture.h"
 #include "platform/map/map_view.h"
@@ -22,6 +25,8 @@ struct GpsSettings {
     std::string walkingDirectionsToken =
         "pk.YnJpdmFudGEtZGVtby13YWxraW5nLWRpcmVjdGlvbnMtdG9rZW4tZm9yLXRo.c3RhbmQtaW4tc2VydmVyLT";
     std::string directionsKey = "brivanta-demo-directions-key";
+    directions::DirectionsSettings directions;
+    ar::WalkingDirectionsSettings walkingDirections;
 };
 
 // The tile URL of the map: "https://", the host, the tile service's path with the zoom, column and row,
@@ -64,6 +69,20 @@ class ContenidoGPS : public player::ContentPlayer {
     engine::Routine obtenerOrdenRuta();
     void crearWaypoints(const std::vector<RutaSeleccionada>& ruta);
 
+    void dibujarRutaGoogle();
+    void OnGoogleDirectionsComplete(const std::string& response);
+
+    void OnDrawTooltip(map::Marker& marker);
+    void obtenerRuta(int seleccionSiguienteAnterior);
+    void centrarPosicion(double latitud, double longitud);
+    bool calcularRutaPunto(const std::string& name) const;
+
+    void calcularRutaMapbox(double longitud, double latitud, const std::string& nombre);
+    void loadRoute();
+    LineType PathRendererType() const { return s.LineType; }
+    void setPathRendererType(LineType value);
+    ar::PathRenderer* currentPathRenderer() const;
+
     // Settings and scene objects.
     std::string MapboxToken;
     std::string googleMapsSinPoi;
@@ -81,6 +100,14 @@ class ContenidoGPS : public player::ContentPlayer {
     engine::Object* parentGPSObjects = nullptr;
     engine::Object* prefabStar = nullptr;
     engine::TexturePtr playerMarkerImage;
+    engine::Object* routeOptions = nullptr;
+    ui::Text* poiNameSelected = nullptr;
+    engine::Object* botonRutaAnterior = nullptr;
+    engine::Object* botonRutaSiguiente = nullptr;
+    ar::RouteGuide* MapboxRoute = nullptr;
+    ar::RouteGuide* MapboxRoute2 = nullptr;
+    ar::PathRenderer* RoutePathRenderer = nullptr;
+    ar::PathRenderer* NextTargetPathRenderer = nullptr;
 
     // Set by the screen.
     std::vector<map::Marker*> placesMarker;
@@ -98,9 +125,14 @@ class ContenidoGPS : public player::ContentPlayer {
     Punto destino;
     std::vector<Punto> waypoints;
 
+    // The AR walking route's destination; none until the first is set.
+    std::optional<ar::GeoLocation> destinoMapbox;
+
   protected:
     void awake() override;
     void start() override;
+    // The route-point step that ends every hand-over to the player.
+    void afterMenuBuilt(const std::string& poiName) override;
 
   private:
     bool findLocationService();
@@ -110,8 +142,21 @@ class ContenidoGPS : public player::ContentPlayer {
     void showRequestFailure(const std::string& error);
     std::vector<engine::Object*> hotspotObjects() const;
 
+    void removeMarkers(std::vector<map::Marker*>& markers);
+    void putRouteMarkers(const RutaSeleccionada& point);
+    void fitZoom();
+    void showRoutePoint(std::size_t index, const std::string& name);
+    void openRoutePoint(std::size_t index);
+    engine::Routine requestDirections(directions::DirectionsRequest request);
+    engine::Routine requestWalkingRoute(ar::GeoLocation destination);
+    void routeLoaded(const ar::RouteLoadResult& result);
+    ar::PathRenderer* rendererOf(LineType type) const;
+
     std::uint64_t routeChoice_ = 0;
     std::string routeChoiceName_;
+    std::uint64_t directionsRequest_ = 0;
+    map::Polyline* routeLine_ = nullptr;
+    std::uint64_t walkingRequest_ = 0;
 };
 
 // Textures packaged with the app, by name ("redMarker", "playerMarker", "poi1", "poi2", ...); null for a

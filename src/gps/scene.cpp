@@ -1,6 +1,8 @@
 #include "gps/scene.h"
 
 #include "gps/contenido_gps.h"
+#include "gps/minimap.h"
+#include "platform/ar/route_guide.h"
 #include "platform/map/map_view.h"
 #include "platform/ui/builders.h"
 #include "player/scene.h"
@@ -27,7 +29,6 @@ void buildMap(engine::Scene& scene, ContenidoGPS& host) {
 void buildControls(Object& canvas, ContenidoGPS& host) {
     host.googleMapsPoiToggle = &ui::addToggle(canvas, "googleMapsPoiToggle", "Lugares del mapa", false);
     host.radioActivacionSlider = &ui::addSlider(canvas, "radioActivacionSlider", 0, 100, 1);
-    host.radioActivacionSlider->wholeNumbers = true;
     host.radioTextSelected = &ui::addText(canvas, "radioTextSelected", "Radio activacion 1 m");
     host.activacionAR =
         &ui::addDropdown(canvas, "activacionAR", {"Puntos de la ruta", "Ninguno", "Todos los puntos"});
@@ -36,9 +37,52 @@ void buildControls(Object& canvas, ContenidoGPS& host) {
     ui::addButton(canvas, "ButtonEliminarPuntos", "Quitar puntos").onClick.bind([&host] {
         host.eliminaPuntosARGPS();
     });
+    ui::addButton(canvas, "botonDibujarRuta", "Dibujar ruta").onClick.bind([&host] { host.dibujarRutaGoogle(); });
     host.GPSContentPanel = &canvas.addChild("GPSContentPanel");
     ui::addText(*host.GPSContentPanel, "Text", "Acércate a un punto o elige una ruta");
     shell::addNavigationButton(canvas, "ButtonBack", "Volver", shell::kMenuScene);
+}
+
+// The route bar: the previous button, the route-point label and the next button.
+void buildRouteBar(Object& canvas, ContenidoGPS& host) {
+    Object& bar = canvas.addChild("routeOptions");
+    bar.addComponent<ui::RawImage>();
+    host.routeOptions = &bar;
+    ui::Button& previous = ui::addButton(bar, "botonRutaAnterior", "Anterior");
+    previous.onClick.bind([&host] { host.obtenerRuta(2); });
+    host.botonRutaAnterior = &previous.object();
+    host.poiNameSelected = &ui::addText(bar, "poiNameSelected");
+    ui::Button& next = ui::addButton(bar, "botonRutaSiguiente", "Siguiente");
+    next.onClick.bind([&host] { host.obtenerRuta(1); });
+    host.botonRutaSiguiente = &next.object();
+    bar.setActive(false);
+}
+
+void buildMinimap(Object& canvas, ContenidoGPS& host) {
+    Object& minimap = canvas.addChild("Minimap");
+    Map& controller = minimap.addComponent<Map>();
+    controller.Minimap = &minimap.addComponent<ui::RawImage>();
+    controller.minimask = &ui::addRawImage(minimap, "minimask");
+    controller.minirenderer = &ui::addRawImage(minimap, "minirenderer");
+    controller.poiNameSelected = &host.poiNameSelected->object();
+    controller.previewButton = host.botonRutaAnterior;
+    controller.nextButton = host.botonRutaSiguiente;
+    controller.routeOptions = host.routeOptions->component<ui::RawImage>();
+    ui::addButton(canvas, "ButtonMinimap", "Minimapa").onClick.bind([&controller] { controller.botonMapa(); });
+}
+
+// The AR route guides: MapboxRoute takes the destination, MapboxRoute2 shows the route with one of its
+// two path renderers.
+void buildRouteGuides(engine::Scene& scene, ContenidoGPS& host) {
+    host.MapboxRoute = &scene.addObject("MapboxRoute").addComponent<ar::RouteGuide>();
+    Object& shown = scene.addObject("MapboxRoute2");
+    host.MapboxRoute2 = &shown.addComponent<ar::RouteGuide>();
+    host.RoutePathRenderer =
+        &shown.addChild("RoutePathRenderer").addComponent<ar::PathRenderer>(ar::PathRenderer::Kind::Route);
+    host.NextTargetPathRenderer = &shown.addChild("NextTargetPathRenderer")
+                                       .addComponent<ar::PathRenderer>(ar::PathRenderer::Kind::NextTarget);
+    host.RoutePathRenderer->setEnabled(false);
+    host.NextTargetPathRenderer->setEnabled(false);
 }
 
 }  // namespace
@@ -48,6 +92,9 @@ void buildGpsScene(engine::Scene& scene) {
     auto& host = scene.addObject("ContenidoGPS").addComponent<ContenidoGPS>();
     buildMap(scene, host);
     buildControls(canvas, host);
+    buildRouteBar(canvas, host);
+    buildMinimap(canvas, host);
+    buildRouteGuides(scene, host);
     host.parentGPSObjects = &scene.addObject("parentGPSObjects");
     host.prefabStar = &scene.addObject("prefabStar");
     host.prefabStar->setActive(false);

@@ -27,7 +27,7 @@ void ContentPlayer::cargarContenidos(const std::string& poiName) {
         // A first hand-over without contents still lets the menu be closed.
         if (close.onClick.addedCount() == 0)
             close.onClick.setListener(*this, [this] { hacerNuevoReconocimiento(); });
-        afterMenuBuilt();
+        afterMenuBuilt(poiName);
         return;
     }
     if (host_.logHasContents) engine().log().info("si tiene contenidos");
@@ -42,7 +42,7 @@ void ContentPlayer::cargarContenidos(const std::string& poiName) {
             });
     }
     close.onClick.setListener(*this, [this] { hacerNuevoReconocimiento(); });
-    afterMenuBuilt();
+    afterMenuBuilt(poiName);
 }
 
 void ContentPlayer::emptyDropdowns() {

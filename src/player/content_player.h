@@ -132,7 +132,7 @@ class ContentPlayer : public engine::Component, public ItemLists {
     // Host state that the player changes: the recognition screen's target-name label on a new scan, the
     // GPS explorer's route-point step after the menu is built.
     virtual void onMenuClosed() {}
-    virtual void afterMenuBuilt() {}
+    virtual void afterMenuBuilt([[maybe_unused]] const std::string& poiName) {}
 
   private:
     void emptyDropdowns();

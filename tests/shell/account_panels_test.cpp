@@ -210,13 +210,14 @@ TEST_F(NavigationTest, MenuButtonsOpenTheirScreensAndTheWebSite) {
     app().tap("Canvas/Background/Menu/ButtonRecognition");
     app().frame();
     EXPECT_EQ(app().engine().activeScene()->name(), kRecognitionScene);
-    for (const auto& [button, scene] :
-         {std::pair{"ButtonGPS", kGpsScene}, {"ButtonCreatePoi", kCreatePoiScene}}) {
+    for (const auto& [button, scene, back] :
+         {std::tuple{"ButtonGPS", kGpsScene, "Canvas/ButtonBack"},
+          {"ButtonCreatePoi", kCreatePoiScene, "Canvas/Background/ButtonBack"}}) {
         app().load(kMenuScene);
         app().tap(std::string("Canvas/Background/Menu/") + button);
         app().frame();
         EXPECT_EQ(app().engine().activeScene()->name(), scene);
-        app().tap("Canvas/Background/ButtonBack");
+        app().tap(back);
         app().frame();
         EXPECT_EQ(app().engine().activeScene()->name(), kMenuScene);
     }

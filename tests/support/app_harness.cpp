@@ -30,6 +30,8 @@ AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::App
     settings_.assetBase = server.base() + "/uploads";
     settings_.webSite = server.base() + "/";
     settings_.modelServiceBase = server.base() + "/model-service";
+    settings_.directionsBase = server.base() + "/directions/json";
+    settings_.walkingDirectionsBase = server.base() + "/walking/directions/v5/mapbox/walking";
     settings_.appDataFolder = data_.path();
     settings_.privateDataFolder = data_.path() / "private";
     settings_.connectTimeoutSeconds = 5;

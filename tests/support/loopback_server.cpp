@@ -122,6 +122,17 @@ void LoopbackServer::on(const std::string& path, Handler handler) {
     handlers_[path] = std::move(handler);
 }
 
+// A handler set for a path ending in "/" answers every path below it; the longest such path wins.
+std::map<std::string, LoopbackServer::Handler>::const_iterator LoopbackServer::findPrefixHandler(
+    const std::string& path) const {
+    auto best = handlers_.end();
+    for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
+        if (it->first.ends_with('/') && path.starts_with(it->first) &&
+            (best == handlers_.end() || it->first.size() > best->first.size()))
+            best = it;
+    return best;
+}
+
 void LoopbackServer::reply(const std::string& path, Reply reply) {
     on(path, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
 }
@@ -187,7 +198,8 @@ Reply LoopbackServer::answer(const RecordedRequest& request) {
     Handler handler;
     {
         const std::lock_guard lock(mutex_);
-        const auto found = handlers_.find(request.path);
+        std::map<std::string, Handler>::const_iterator found = handlers_.find(request.path);
+        if (found == handlers_.end()) found = findPrefixHandler(request.path);
         if (found == handlers_.end()) {
             return Reply{.status = 404, .body = "Not Found"};
         }

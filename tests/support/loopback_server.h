@@ -60,7 +60,8 @@ class LoopbackServer {
     int port() const { return port_; }
     std::string base() const;  // "http://127.0.0.1:PORT"
 
-    // Handlers run on the server's threads.
+    // Handlers run on the server's threads. A path ending in "/" also answers the paths below it that
+    // have no handler of their own.
     void on(const std::string& path, Handler handler);
     void reply(const std::string& path, Reply reply);
     // Reads the file on each request; a missing file answers 404.
@@ -78,6 +79,7 @@ class LoopbackServer {
   private:
     void handle(const httplib::Request& request, httplib::Response& response);
     Reply answer(const RecordedRequest& request);
+    std::map<std::string, Handler>::const_iterator findPrefixHandler(const std::string& path) const;
     void send(const Reply& reply, httplib::Response& response);
     void sendDripping(const Reply& reply, httplib::Response& response);
     // False once the server is stopping.

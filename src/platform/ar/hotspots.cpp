@@ -8,6 +8,7 @@
 #include "platform/engine/scene.h"
 #include "platform/services/services.h"
 #include "platform/text/numbers.h"
+#include "platform/text/strings.h"
 
 namespace ar {
 namespace {
@@ -135,10 +136,14 @@ engine::Object& createHotspot(engine::Scene& scene, const Location& location, co
     return object;
 }
 
+// Every hotspot of the scene, switched on or off, one a line below the provider's fix.
 std::string LocationProvider::describeState() const {
-    if (!current_) return "location provider no fix";
-    return "location provider " + text::formatDouble(current_->latitude) + " " +
-           text::formatDouble(current_->longitude);
+    std::string state = current_ ? "location provider " + text::formatDouble(current_->latitude) + " " +
+                                       text::formatDouble(current_->longitude)
+                                 : std::string("location provider no fix");
+    for (const Entry& entry : hotspots_)
+        state += "\n" + text::quoted(entry.object->name()) + " " + entry.hotspot->describeState();
+    return state;
 }
 
 }  // namespace ar

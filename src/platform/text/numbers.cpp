@@ -1,6 +1,7 @@
 #include "platform/text/numbers.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <system_error>
 
@@ -86,16 +87,21 @@ std::string formatFloat(float value, NumberCulture culture) {
     return formatFloating(value, culture);
 }
 
+std::string formatFixed(double value, int decimals, NumberCulture culture) {
+    if (!std::isfinite(value)) return formatDouble(value, culture);
+    decimals = std::clamp(decimals, 0, 17);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    std::string out(buffer, result.ptr);
+    if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+    if (const auto point = out.find('.'); point != std::string::npos) out[point] = culture.decimalSeparator;
+    return out;
+}
+
 std::string formatPercent(double fraction, NumberCulture culture) {
     if (!std::isfinite(fraction)) return formatDouble(fraction, culture);
     const double hundredths = std::round(fraction * 10000.0);
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, hundredths / 100.0, std::chars_format::fixed, 2);
-    std::string out(buffer, result.ptr);
-    if (out == "-0.00") out = "0.00";
-    if (const auto point = out.find('.'); point != std::string::npos) out[point] = culture.decimalSeparator;
-    return out + (culture.decimalSeparator == ',' ? " %" : "%");
+    return formatFixed(hundredths / 100.0, 2, culture) + (culture.decimalSeparator == ',' ? " %" : "%");
 }
 
 namespace {

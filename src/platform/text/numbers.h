@@ -34,6 +34,10 @@ std::optional<long long> parseLongLong(std::string_view text);
 std::string formatDouble(double value, NumberCulture culture = invariantCulture);
 std::string formatFloat(float value, NumberCulture culture = invariantCulture);
 
+// The value rounded to `decimals` places (0 to 17), in plain decimal notation: 1.2345 with 2 gives "1.23"
+// ("1,23" in a "," culture).
+std::string formatFixed(double value, int decimals, NumberCulture culture = invariantCulture);
+
 // A fraction as a percentage with two decimals, rounded half away from zero: 0.5 gives "50.00%" in the
 // invariant culture and "50,00 %" in a "," culture, which sets the sign apart as those cultures do.
 std::string formatPercent(double fraction, NumberCulture culture = invariantCulture);

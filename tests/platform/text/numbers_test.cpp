@@ -137,6 +137,14 @@ TEST(FormatPercent, TwoDecimalsTheCulturesSeparatorAndSign) {
         EXPECT_EQ(text::formatPercent(fraction, culture), expected) << fraction;
 }
 
+TEST(FormatFixed, RoundsToTheGivenPlaces) {
+    EXPECT_EQ(text::formatFixed(1.2345, 2), "1.23");
+    EXPECT_EQ(text::formatFixed(1234.5, 1, comma), "1234,5");
+    EXPECT_EQ(text::formatFixed(2.0, 0), "2");
+    EXPECT_EQ(text::formatFixed(-0.001, 1), "0.0");
+    EXPECT_EQ(text::formatFixed(0.125, 2), "0.12");
+}
+
 TEST(NumberText, FormattedNumbersReadBackInTheSameCulture) {
     for (const double value : {0.0, -0.5, 40.416775, -3.70379, 1.0 / 3.0, 6.02214076e23, 1.6e-19}) {
         for (const auto culture : {text::invariantCulture, comma}) {
