@@ -5,8 +5,9 @@ namespace layering {
 // Platform folders know no app folder. The engine knows only text and files; the services container
 // knows every platform folder, and media reaches the HTTP client through it. Every other platform folder
 // keeps the arrows it has, plus text. The model loader decodes textures with media; the model service
-// client downloads over net and imports through the model loader. The map's location service and the AR
-// layer hear the device's location source through the services.
+// client downloads over net and imports through the model loader. The directions client asks over net and
+// reads its replies with json. The map's location service and the AR layer hear the device's location
+// source through the services; the AR route guide asks the walking-directions service over net.
 // App folders: shell on the platform, the player on the shell, the screens on the player; app on all.
 const std::vector<Arrows>& allowedArrows() {
     static const std::vector<Arrows> arrows = {
@@ -24,12 +25,12 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/models", {"platform/engine", "platform/media", "platform/text", "platform/files"}},
         {"platform/modelservice",
          {"platform/net", "platform/models", "platform/engine", "platform/json", "platform/text"}},
+        {"platform/directions", {"platform/net", "platform/json", "platform/text"}},
         {"platform/location", {"platform/engine", "platform/ui", "platform/text", "platform/files"}},
         {"platform/map", {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/text"}},
         {"platform/ar",
          {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/net", "platform/json",
           "platform/text"}},
-        {"platform/directions", {"platform/net", "platform/json", "platform/text"}},
         {"platform/services", {"platform"}},
         {"shell", {"platform"}},
         {"player", {"platform", "shell"}},

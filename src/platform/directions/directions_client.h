@@ -76,7 +76,7 @@ class [[nodiscard]] DirectionsCall {
 
     bool done() const { return request_.done(); }
     bool failed() const { return request_->failed(); }
-    // The reply's text; empty when the request failed.
+    // The reply's text once it has arrived; empty while it is on its way and when the request failed.
     const std::string& response() const;
     const std::string& error() const { return request_->error(); }
 
