@@ -6,7 +6,8 @@ namespace layering {
 // knows every platform folder, and media reaches the HTTP client through it. Every other platform folder
 // keeps the arrows it has, plus text. The model loader decodes textures with media; the model service
 // client downloads over net and imports through the model loader. The map's location service and the AR
-// layer hear the device's location source through the services.
+// layer hear the device's location source through the services; the AR route guide asks a web service
+// over net and reads its JSON.
 // App folders: shell on the platform, the player on the shell, the screens on the player; app on all.
 const std::vector<Arrows>& allowedArrows() {
     static const std::vector<Arrows> arrows = {
@@ -26,7 +27,9 @@ const std::vector<Arrows>& allowedArrows() {
          {"platform/net", "platform/models", "platform/engine", "platform/json", "platform/text"}},
         {"platform/location", {"platform/engine", "platform/ui", "platform/text", "platform/files"}},
         {"platform/map", {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/text"}},
-        {"platform/ar", {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/text"}},
+        {"platform/ar",
+         {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/net", "platform/json",
+          "platform/text"}},
         {"platform/services", {"platform"}},
         {"shell", {"platform"}},
         {"player", {"platform", "shell"}},
