@@ -1,8 +1,12 @@
 #include "app/screen_commands.h"
 
+#include <cmath>
 #include <fstream>
+#include <optional>
 
+#include "platform/location/location_source.h"
 #include "platform/recognition/cloud_recognition.h"
+#include "platform/services/services.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 #include "platform/ui/gestures.h"
@@ -120,6 +124,66 @@ void touch(Driver& driver, Arguments& arguments) {
     driver.frame();
 }
 
+location::LocationSource& locationSource(const Driver& driver) {
+    return services::of(driver.engine()).location();
+}
+
+// A number in the invariant culture within [-limit, limit].
+double coordinate(Arguments& arguments, const char* what, double limit) {
+    const std::string typed = arguments.word(what);
+    const auto value = text::parseDouble(typed);
+    if (!value || std::abs(*value) > limit)
+        throw DriverError("bad " + std::string(what) + " " + text::quoted(typed) + " (a number from -" +
+                          text::formatDouble(limit) + " to " + text::formatDouble(limit) + ")");
+    return *value;
+}
+
+double degrees(const std::string& typed, const char* what) {
+    const auto value = text::parseDouble(typed);
+    if (!value) throw DriverError("bad " + std::string(what) + " " + text::quoted(typed));
+    return *value;
+}
+
+// One fix from the device, and the compass when a heading follows, then one frame.
+void gps(Driver& driver, Arguments& arguments) {
+    const double latitude = coordinate(arguments, "LAT", 90);
+    const double longitude = coordinate(arguments, "LON", 180);
+    const auto heading = arguments.optionalWord();
+    arguments.end();
+    const std::optional<double> headingDegrees =
+        heading ? std::optional(degrees(*heading, "HEADING")) : std::nullopt;
+    location::LocationSource& source = locationSource(driver);
+    source.report({latitude, longitude, 0});
+    if (headingDegrees) source.reportHeading(*headingDegrees);
+    driver.frame();
+}
+
+void heading(Driver& driver, Arguments& arguments) {
+    const double value = degrees(arguments.word("DEGREES"), "DEGREES");
+    arguments.end();
+    locationSource(driver).reportHeading(value);
+    driver.frame();
+}
+
+// Replays a track file: frames run until the last point is reported, then one more. The frames stop,
+// as an error, when the replay outlasts the track by a second (something replaced it).
+void gpx(Driver& driver, Arguments& arguments) {
+    const std::string file = arguments.lastPath();
+    auto track = location::readGpx(driver.resolveFile(file));
+    if (!track) throw DriverError(track.error());
+    const double duration = track.value().points.back().offsetSeconds;
+    const double deadline = driver.engine().time().time + duration + 1.0;
+    location::LocationSource& source = locationSource(driver);
+    source.replay(std::move(track).value());
+    while (source.replaying()) {
+        if (driver.engine().time().time >= deadline)
+            throw DriverError("the track " + text::quoted(file) + " still replays after " +
+                              text::formatDouble(duration + 1.0) + " s");
+        driver.frame();
+    }
+    driver.frame();
+}
+
 }  // namespace
 
 void addScreenCommands(Driver& driver, const AppSettings& settings) {
@@ -133,6 +197,16 @@ void addScreenCommands(Driver& driver, const AppSettings& settings) {
     driver.addCommand("track", {"track found|lost", "reports the tracked target as found or lost", track});
     driver.addCommand("dpi",
                       {"dpi N", "sets the screen's pixel density (0: unknown) for screens opened next", dpi});
+    driver.addCommand("gps", {"gps LAT LON [HEADING]",
+                              "one location fix (degrees), and the compass when HEADING (degrees clockwise "
+                              "from north) follows; then one frame",
+                              gps});
+    driver.addCommand(
+        "heading", {"heading DEGREES", "the compass, degrees clockwise from north; then one frame", heading});
+    driver.addCommand("gpx", {"gpx FILE",
+                              "replays the track of the GPX FILE in engine time, running frames until its "
+                              "last point, then one more; a relative FILE lies beside the script",
+                              gpx});
     driver.addCommand("touch", {"touch drag DX DY|twist DEGREES|pinch FACTOR",
                                 "a touch gesture on the model placed last that takes it: drag by pixels (y "
                                 "down), twist about the up axis, pinch scales by FACTOR (above 0)",

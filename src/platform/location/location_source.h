@@ -26,9 +26,12 @@ struct Track {
     std::vector<TrackPoint> points;
 };
 
-// Reads the "trkpt" elements of a GPX file in order. Points with times are offset from the first
-// point's time; without times they come one a second. A malformed file, a point without a valid "lat" or
-// "lon", or times that go back are an error naming the file and the line; no points then.
+// Reads the "trkpt" elements of every "trkseg" of every "trk" of a GPX file, in document order. Points
+// with times (ISO 8601 with "Z" or an offset; fractional seconds allowed) are offset from the first
+// point's time; when no point has a time they come one a second. A malformed file, a point without a
+// valid "lat" (-90..90) or "lon" (-180..180), a bad "ele" or "time", a mix of points with and without
+// times, times that go back or a file without points are an error naming the file and the line
+// ("walk.gpx:12: ..."); no points then.
 text::Result<Track> readGpx(const std::filesystem::path& file);
 
 // The device's position and compass, fed by the front end, a replayed track or a test. Listeners are
