@@ -51,12 +51,15 @@ class WalkingDirectionsClient {
     WalkingDirectionsClient(net::HttpClient& http, WalkingDirectionsSettings settings, std::string accessToken,
                             std::string language);
 
-    // GET `baseUrl` + "/" + "lng,lat;lng,lat" with "access_token", "language" and "geometries=geojson".
+    // GET `baseUrl` + "/" + "lng,lat;lng,lat" with "access_token", "language" and "geometries=geojson";
+    // numbers in the invariant culture, the shortest text that reads back, values URL-encoded. The body of
+    // an error status is kept, for the service's "message".
     net::RequestHandle get(const GeoLocation& from, const GeoLocation& to) const;
     // The URL with the token shown as "***", for the log.
     std::string loggedUrl(const GeoLocation& from, const GeoLocation& to) const;
 
   private:
+    // `token` goes into the URL as given: encoded already, or the log's mask.
     std::string url(const GeoLocation& from, const GeoLocation& to, std::string_view token) const;
 
     net::HttpClient& http_;
@@ -71,6 +74,7 @@ struct RouteEnd {
     Kind kind = Kind::UserLocation;
     GeoLocation location;
 };
+// "UserLocation" or "Location".
 std::string_view kindName(RouteEnd::Kind kind);
 
 // What a route load ends with: an error text (none on success) and the service's reply.
@@ -81,7 +85,10 @@ struct RouteLoadResult {
 
 // Asks the service for a walking route between two ends: a routine whose result is the outcome. A
 // transport failure or an HTTP error is an error text (the service's "message" when the reply has one); a
-// user location that is not known yet is an error too.
+// user location that is not known yet is "The user's location is not known yet"; a reply that is not the
+// service's JSON is "The walking route reply cannot be read: " and why. "NoRoute" is a reply without
+// routes and no error. The client and the scene are used only in the routine's first step, which sends
+// the request; the routine then owns it.
 engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, engine::Scene& scene, RouteEnd start,
                                         RouteEnd end);
 
@@ -92,6 +99,7 @@ class PathRenderer : public engine::Component {
     enum class Kind { Route, NextTarget };
     explicit PathRenderer(Kind kind) : kind_(kind) {}
     Kind kind() const { return kind_; }
+    // "path renderer Route on" or "path renderer NextTarget off": its kind, enabled or not.
     std::string describeState() const override;
 
   private:
@@ -121,6 +129,9 @@ class RouteGuide : public engine::Component {
     bool buildRoute(const RouteReply& reply);
     const std::optional<WalkingRoute>& route() const { return route_; }
 
+    // "route guide to Museu 41.390000 2.170000, renderer NextTarget, 3 points" (label, latitude and
+    // longitude, the path renderer's kind, the route's points); "route guide to none, renderer none, no
+    // route" before any of them.
     std::string describeState() const override;
 
   private:
@@ -132,7 +143,8 @@ class RouteGuide : public engine::Component {
 void restartPlacement(engine::Scene& scene);
 // Starts the AR session anew; hotspots keep their states.
 void resetSession(engine::Scene& scene);
-// How many times each happened in the scene, for the console and tests.
+// How many times each happened in the scene, for the console and tests. The counts live on an object
+// "ARSession" at the top of the scene, made by the first restart or reset.
 struct SessionCounts {
     int placementRestarts = 0;
     int sessionResets = 0;
