@@ -88,10 +88,11 @@ void ContenidoGPS::ActivarHotspotsSeleccionados(ui::Dropdown* dropdown) {
 }
 
 void ContenidoGPS::ActivarDesactivarHotspot(const std::string& name) {
-    const std::string wanted = text::trim(name);
-    for (engine::Object* object : hotspotObjects()) {
-        if (text::trim(object->name()) != wanted) continue;
-        object->setActive(true);
+    if (!parentGPSObjects) return;
+    const std::string_view wanted = text::trimmedView(name);
+    for (const auto& child : parentGPSObjects->children()) {
+        if (child->destroyPending() || text::trimmedView(child->name()) != wanted) continue;
+        child->setActive(true);
         return;
     }
 }
