@@ -63,7 +63,8 @@ std::string reply() {
         body += R"({"name":"Punto de interés )" + std::to_string(place) + R"(","descripcion":"Contenido )" +
                 std::to_string(i) + R"(","url":"https://cdn.test/media/)" + std::to_string(i) +
                 R"(.dat","tipo_contenido":")" + kTypes[i % std::size(kTypes)] + R"(","latitud":"41.)" +
-                std::to_string(380000 + place) + R"(","longitud":"2.)" + std::to_string(160000 + place) + R"("})";
+                std::to_string(380000 + place) + R"(","longitud":"2.)" + std::to_string(160000 + place) +
+                R"("})";
     }
     return body + "]";
 }

@@ -32,15 +32,16 @@ struct GpsScreen {
         engine.tick(1.0 / 30.0);
         host = engine.activeScene()->findComponent<gps::ContenidoGPS>();
         for (int i = 0; i < kPois; ++i)
-            host->crearHotspot(poiName(i), "41." + std::to_string(300000 + i), "2." + std::to_string(100000 + i));
+            host->crearHotspot(poiName(i), "41." + std::to_string(300000 + i),
+                               "2." + std::to_string(100000 + i));
         host->rutas.rutas = {{1, "Ruta", false, "WALKING", ""}};
         host->DropdownRutas->addOptions({"Seleccionar ruta", "Ruta"});
         host->DropdownRutas->setValueWithoutNotify(1);
         for (int i = 0; i < kRoutePoints; ++i) {
             const float at = static_cast<float>(i) * 0.0001f;
             // Spread over the POIs, so each lookup walks a different share of the hotspots.
-            host->puntosRutaSeleccionados.push_back(
-                {i, static_cast<float>(i + 1), 2.17f + at, 41.39f + at, poiName(i * (kPois / kRoutePoints)), true});
+            host->puntosRutaSeleccionados.push_back({i, static_cast<float>(i + 1), 2.17f + at, 41.39f + at,
+                                                     poiName(i * (kPois / kRoutePoints)), true});
         }
         host->crearWaypoints(host->puntosRutaSeleccionados);
     }

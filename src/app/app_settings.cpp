@@ -35,7 +35,9 @@ Setting textSetting(std::string meaning, std::string AppSettings::*field) {
 // A secret: --help says whether it is set, never its value.
 Setting secretSetting(std::string meaning, std::string AppSettings::*field) {
     Setting setting = textSetting(std::move(meaning), field);
-    setting.show = [field](const AppSettings& s) { return (s.*field).empty() ? std::string() : std::string("***"); };
+    setting.show = [field](const AppSettings& s) {
+        return (s.*field).empty() ? std::string() : std::string("***");
+    };
     return setting;
 }
 

@@ -39,7 +39,7 @@ struct AppSettings {
     std::size_t modelArchiveEntries = 1000;
     std::size_t modelArchiveBytes = 512 * kMebibyte;
     std::size_t modelArchiveRatio = 200;
-    char decimalSeparator = '.';                                  // the device culture's
+    char decimalSeparator = '.';  // the device culture's
     std::string tileHost = "127.0.0.1:8080";
     // Secrets of the outside services: never logged.
     std::string walkingDirectionsToken =

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "gps/contenido_gps.h"
-#include "platform/map/map_view.h"
 #include "platform/location/location_source.h"
+#include "platform/map/map_view.h"
 #include "platform/recognition/cloud_recognition.h"
 #include "platform/services/services.h"
 #include "platform/text/numbers.h"
@@ -163,7 +163,8 @@ void mapClick(Driver& driver, Arguments& arguments) {
 void renderer(Driver& driver, Arguments& arguments) {
     const std::string kind = arguments.word("route or next");
     arguments.end();
-    if (kind != "route" && kind != "next") throw DriverError("renderer takes route or next, not " + text::quoted(kind));
+    if (kind != "route" && kind != "next")
+        throw DriverError("renderer takes route or next, not " + text::quoted(kind));
     sceneComponent<gps::ContenidoGPS>(driver, "GPS explorer")
         .setPathRendererType(kind == "route" ? gps::LineType::Route : gps::LineType::NextTarget);
     driver.frame();
@@ -176,9 +177,9 @@ void addMapCommands(Driver& driver) {
                                  marker});
     driver.addCommand("mapclick",
                       {"mapclick LAT LON", "clicks the screen's map where it shows that point", mapClick});
-    driver.addCommand("renderer", {"renderer route|next",
-                                   "the GPS explorer's AR walking route drawn whole or only to the next target",
-                                   renderer});
+    driver.addCommand(
+        "renderer", {"renderer route|next",
+                     "the GPS explorer's AR walking route drawn whole or only to the next target", renderer});
 }
 
 location::LocationSource& locationSource(const Driver& driver) {

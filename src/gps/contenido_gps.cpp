@@ -15,7 +15,8 @@ std::int32_t ContenidoGPS::totalElementosRuta = 0;
 namespace {
 
 constexpr const char* kTilePath =
-    "/maps/vt?pb=!1m5!1m4!1i{zoom}!2i{x}!3i{y}!4i256!2m3!1e0!2sm!3i610341528!3m17!2ses-US!3sUS!5e18!12m4!1e68!2m2"
+    "/maps/"
+    "vt?pb=!1m5!1m4!1i{zoom}!2i{x}!3i{y}!4i256!2m3!1e0!2sm!3i610341528!3m17!2ses-US!3sUS!5e18!12m4!1e68!2m2"
     "!1sset!2sRoadmap!12m3!1e37!2m1!1ssmartmaps!12m4!1e26!2m2!1sstyles!2z";
 // The base64url form of "p.v:on,s.t:1|p.v:on,s.t:5|p.v:on,s.t:2|p.v:off", and of the same ending in
 // "p.v:on".

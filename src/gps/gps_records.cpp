@@ -58,7 +58,8 @@ void groupContents(std::vector<PosicionGeograficaContenido>& rows,
 std::optional<Coordinates> readCoordinates(std::string_view latitud, std::string_view longitud) {
     const auto latitude = text::parseFloat(latitud);
     const auto longitude = text::parseFloat(longitud);
-    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)) return std::nullopt;
+    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude))
+        return std::nullopt;
     if (std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
     return Coordinates{*latitude, *longitude};
 }

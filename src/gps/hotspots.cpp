@@ -55,8 +55,8 @@ void ContenidoGPS::crearHotspot(const std::string& nombre, const std::string& la
     engine::Object& object = ar::createHotspot(scene(), location, hotspot, name);
     if (parentGPSObjects) object.setParent(*parentGPSObjects);
     engine().log().info("agregar listener evento acercamiento");
-    object.component<ar::Hotspot>()->onActivated.addListener(*this,
-                                                             [this, name](ar::Hotspot&) { dispararEventoHotspot(name); });
+    object.component<ar::Hotspot>()->onActivated.addListener(
+        *this, [this, name](ar::Hotspot&) { dispararEventoHotspot(name); });
     object.setActive(false);
 }
 
@@ -73,8 +73,10 @@ void ContenidoGPS::dispararEventoHotspot(const std::string& name) {
 void ContenidoGPS::CambiarRadioActivacion(ui::Slider* slider) {
     if (!slider) return;
     radioActivacion = static_cast<std::int32_t>(std::trunc(slider->value()));
-    if (radioTextSelected) radioTextSelected->setText("Radio activacion " + std::to_string(radioActivacion) + " m");
-    for (engine::Object* object : hotspotObjects()) setRadii(object->component<ar::Hotspot>()->settings(), radioActivacion);
+    if (radioTextSelected)
+        radioTextSelected->setText("Radio activacion " + std::to_string(radioActivacion) + " m");
+    for (engine::Object* object : hotspotObjects())
+        setRadii(object->component<ar::Hotspot>()->settings(), radioActivacion);
 }
 
 void ContenidoGPS::ActivarHotspotsSeleccionados(ui::Dropdown* dropdown) {
@@ -83,7 +85,8 @@ void ContenidoGPS::ActivarHotspotsSeleccionados(ui::Dropdown* dropdown) {
     if (mode != kRoutePoints && mode != kNone && mode != kAll) return;
     for (engine::Object* object : hotspotObjects()) object->setActive(mode == kAll);
     if (mode == kRoutePoints)
-        for (const RutaSeleccionada& point : puntosRutaSeleccionados) ActivarDesactivarHotspot(point.nombrePunto);
+        for (const RutaSeleccionada& point : puntosRutaSeleccionados)
+            ActivarDesactivarHotspot(point.nombrePunto);
     if (radioActivacionSlider) radioActivacionSlider->object().setActive(mode != kNone);
 }
 

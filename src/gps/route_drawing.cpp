@@ -68,10 +68,12 @@ void ContenidoGPS::dibujarRutaGoogle() {
         if (botonRutaSiguiente) botonRutaSiguiente->setActive(false);
         return;
     }
-    directions::DirectionsRequest request{latLngOf(origin), latLngOf(destino),
-                                          transporte == "WALKING" ? directions::TravelMode::Walking
-                                                                  : directions::TravelMode::Driving,
-                                          {}, googleAPIKey};
+    directions::DirectionsRequest request{
+        latLngOf(origin),
+        latLngOf(destino),
+        transporte == "WALKING" ? directions::TravelMode::Walking : directions::TravelMode::Driving,
+        {},
+        googleAPIKey};
     for (const Punto& waypoint : waypoints) request.waypoints.push_back(latLngOf(waypoint));
     if (stopRoutine(directionsRequest_))
         engine().log().info("Se descarta la respuesta de las indicaciones de un dibujo anterior");
@@ -122,7 +124,8 @@ void ContenidoGPS::fitZoom() {
     if (!mapView) return;
     const map::GeoPoint start{origin.x, origin.y};
     const map::GeoPoint middle{(origin.x + destino.x) / 2.0, (origin.y + destino.y) / 2.0};
-    for (double zoom = kFitStartZoom; !mapView->inView(start) && zoom >= map::MapView::kMinZoom; zoom -= kFitStep)
+    for (double zoom = kFitStartZoom; !mapView->inView(start) && zoom >= map::MapView::kMinZoom;
+         zoom -= kFitStep)
         mapView->setCenter(middle, zoom);
 }
 

@@ -24,12 +24,14 @@ void ContenidoGPS::afterMenuBuilt(const std::string& poiName) {
     for (std::size_t i = 0; i < puntosRutaSeleccionados.size(); ++i) {
         if (text::trim(puntosRutaSeleccionados[i].nombrePunto) != poiName) continue;
         posicion = static_cast<std::int32_t>(i);
-        if (poiNameSelected) poiNameSelected->setText(orderText(puntosRutaSeleccionados[i].ordenRuta) + " " + poiName);
+        if (poiNameSelected)
+            poiNameSelected->setText(orderText(puntosRutaSeleccionados[i].ordenRuta) + " " + poiName);
     }
     setShown(botonRutaAnterior, true);
     setShown(botonRutaSiguiente, true);
     if (posicion == 0) setShown(botonRutaAnterior, false);
-    if (posicion == static_cast<std::int32_t>(puntosRutaSeleccionados.size()) - 1) setShown(botonRutaSiguiente, false);
+    if (posicion == static_cast<std::int32_t>(puntosRutaSeleccionados.size()) - 1)
+        setShown(botonRutaSiguiente, false);
 }
 
 void ContenidoGPS::OnDrawTooltip(map::Marker& marker) {
@@ -88,9 +90,11 @@ void ContenidoGPS::openRoutePoint(std::size_t index) {
     engine().log().info("LATITUD Y LONGITUD DEL PUNTO:" + text::formatFloat(point.lat) + "/" +
                         text::formatFloat(point.lng));
     obtenerContenidosGPS(point.nombrePunto);
-    if (poiNameSelected && posicion >= 0 && static_cast<std::size_t>(posicion) < puntosRutaSeleccionados.size())
-        poiNameSelected->setText(orderText(puntosRutaSeleccionados[static_cast<std::size_t>(posicion)].ordenRuta) +
-                                 " " + point.nombrePunto);
+    if (poiNameSelected && posicion >= 0 &&
+        static_cast<std::size_t>(posicion) < puntosRutaSeleccionados.size())
+        poiNameSelected->setText(
+            orderText(puntosRutaSeleccionados[static_cast<std::size_t>(posicion)].ordenRuta) + " " +
+            point.nombrePunto);
     if (calcularRutaPunto(point.nombrePunto))
         calcularRutaMapbox(point.lat, point.lng, point.nombrePunto);
     else

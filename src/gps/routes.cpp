@@ -33,7 +33,8 @@ std::optional<LatLng> readLatLng(std::string_view latLng) {
     if (pieces.size() < 2) return std::nullopt;
     const auto longitude = text::parseFloat(text::trimmedView(pieces[1]));
     const auto latitude = text::parseFloat(text::trimmedView(pieces[0]));
-    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude)) return std::nullopt;
+    if (!latitude || !longitude || !std::isfinite(*latitude) || !std::isfinite(*longitude))
+        return std::nullopt;
     if (std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return std::nullopt;
     return LatLng{*latitude, *longitude};
 }

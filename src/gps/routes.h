@@ -20,7 +20,8 @@ struct Ruta {
     static constexpr auto fields() {
         return std::make_tuple(json::field("id", &Ruta::id), json::field("nombre", &Ruta::nombre),
                                json::field("optimizar", &Ruta::optimizar),
-                               json::field("transporte", &Ruta::transporte), json::field("creador", &Ruta::creador));
+                               json::field("transporte", &Ruta::transporte),
+                               json::field("creador", &Ruta::creador));
     }
 };
 
@@ -37,10 +38,10 @@ struct OrdenRuta {
     bool incluirPuntoRuta = false;
 
     static constexpr auto fields() {
-        return std::make_tuple(json::field("id", &OrdenRuta::id), json::field("ordenRuta", &OrdenRuta::ordenRuta),
-                               json::field("latLng", &OrdenRuta::latLng),
-                               json::field("nombrePunto", &OrdenRuta::nombrePunto),
-                               json::field("incluirPuntoRuta", &OrdenRuta::incluirPuntoRuta));
+        return std::make_tuple(
+            json::field("id", &OrdenRuta::id), json::field("ordenRuta", &OrdenRuta::ordenRuta),
+            json::field("latLng", &OrdenRuta::latLng), json::field("nombrePunto", &OrdenRuta::nombrePunto),
+            json::field("incluirPuntoRuta", &OrdenRuta::incluirPuntoRuta));
     }
 };
 

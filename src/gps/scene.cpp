@@ -37,7 +37,9 @@ void buildControls(Object& canvas, ContenidoGPS& host) {
     ui::addButton(canvas, "ButtonEliminarPuntos", "Quitar puntos").onClick.bind([&host] {
         host.eliminaPuntosARGPS();
     });
-    ui::addButton(canvas, "botonDibujarRuta", "Dibujar ruta").onClick.bind([&host] { host.dibujarRutaGoogle(); });
+    ui::addButton(canvas, "botonDibujarRuta", "Dibujar ruta").onClick.bind([&host] {
+        host.dibujarRutaGoogle();
+    });
     host.GPSContentPanel = &canvas.addChild("GPSContentPanel");
     ui::addText(*host.GPSContentPanel, "Text", "Acércate a un punto o elige una ruta");
     shell::addNavigationButton(canvas, "ButtonBack", "Volver", shell::kMenuScene);
@@ -68,7 +70,9 @@ void buildMinimap(Object& canvas, ContenidoGPS& host) {
     controller.previewButton = host.botonRutaAnterior;
     controller.nextButton = host.botonRutaSiguiente;
     controller.routeOptions = host.routeOptions->component<ui::RawImage>();
-    ui::addButton(canvas, "ButtonMinimap", "Minimapa").onClick.bind([&controller] { controller.botonMapa(); });
+    ui::addButton(canvas, "ButtonMinimap", "Minimapa").onClick.bind([&controller] {
+        controller.botonMapa();
+    });
 }
 
 // The AR route guides: MapboxRoute takes the destination, MapboxRoute2 shows the route with one of its

@@ -28,11 +28,10 @@ void ContenidoGPS::loadRoute() {
 }
 
 engine::Routine ContenidoGPS::requestWalkingRoute(ar::GeoLocation destination) {
-    const ar::WalkingDirectionsClient client(services::of(*this).http(), settings.walkingDirections, MapboxToken,
-                                             "en-US");
-    const ar::RouteLoadResult result =
-        co_await ar::loadRoute(client, scene(), {ar::RouteEnd::Kind::UserLocation, {}},
-                               {ar::RouteEnd::Kind::Location, destination});
+    const ar::WalkingDirectionsClient client(services::of(*this).http(), settings.walkingDirections,
+                                             MapboxToken, "en-US");
+    const ar::RouteLoadResult result = co_await ar::loadRoute(
+        client, scene(), {ar::RouteEnd::Kind::UserLocation, {}}, {ar::RouteEnd::Kind::Location, destination});
     routeLoaded(result);
 }
 
@@ -46,10 +45,10 @@ void ContenidoGPS::routeLoaded(const ar::RouteLoadResult& result) {
             if (MapboxRoute2) MapboxRoute2->setPathRenderer(renderer);
         }
         if (MapboxRoute2 && MapboxRoute2->buildRoute(result.reply)) {
-            engine().log().info("EL CAMINO ES : EL USUARIO: " +
-                                std::string(ar::kindName(ar::RouteEnd::Kind::UserLocation)) + " /EL DESTINO: " +
-                                text::formatDouble(destinoMapbox->latitude) + "/" +
-                                text::formatDouble(destinoMapbox->longitude));
+            engine().log().info(
+                "EL CAMINO ES : EL USUARIO: " + std::string(ar::kindName(ar::RouteEnd::Kind::UserLocation)) +
+                " /EL DESTINO: " + text::formatDouble(destinoMapbox->latitude) + "/" +
+                text::formatDouble(destinoMapbox->longitude));
             return;
         }
         message = "No hay camino para el usuario";

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "app/console.h"
-#include "gps/contenido_gps.h"
 #include "app_fixture.h"
+#include "gps/contenido_gps.h"
 
 #include "standin_server.h"
 
@@ -214,14 +214,17 @@ TEST(TourTest, TheGpsTourWalksPastThePoisAndAlongARoute) {
     const std::string transcript = app.takeOutput();
     for (const std::string& line : std::vector<std::string>{
              "\"Sagrada Familia\" hotspot off waiting radius 1/6 m",
-             "marker \"usuario\" at lat 41.409000 lon 2.174400 texture \"playerMarker\" scale 1.5 rotation 0.25 turn",
+             "marker \"usuario\" at lat 41.409000 lon 2.174400 texture \"playerMarker\" scale 1.5 rotation "
+             "0.25 turn",
              "  Sagrada Familia hotspot on fired radius 10/15 m",
              "[info] se ha detectado el punto con el nombre: La Pedrera\n",
              "loadingText text \"se ha detectado el punto con el nombre: Sagrada Familia\"",
              "texture \"poi3\" scale 1.5", "polyline of 3 points colour (1, 0, 0, 1) width 3",
-             "poiNameSelected text \"1 Sagrada Familia\"", "poiNameSelected text \"2.5 Catedral de Barcelona\"",
+             "poiNameSelected text \"1 Sagrada Familia\"",
+             "poiNameSelected text \"2.5 Catedral de Barcelona\"",
              "MapboxRoute route guide to Casa Batlló 41.391602 2.164900",
-             "MapboxRoute2 route guide to none, renderer Route, 5 points", "Distance: 1876 meters, or 1.88 km"})
+             "MapboxRoute2 route guide to none, renderer Route, 5 points",
+             "Distance: 1876 meters, or 1.88 km"})
         EXPECT_THAT(transcript, HasSubstr(line));
     EXPECT_THAT(transcript, Not(HasSubstr("error")));
     EXPECT_THAT(transcript, Not(HasSubstr(gps::ContenidoGPS::settings.directionsKey)));

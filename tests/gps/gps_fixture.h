@@ -31,13 +31,15 @@ inline constexpr const char* kRoutes =
     R"([{"id":1,"nombre":"Ruta modernista","optimizar":false,"transporte":"WALKING","creador":"c"},)"
     R"({"id":2,"nombre":"Del Gòtic","optimizar":true,"transporte":"DRIVING","creador":"c"}])";
 
-inline std::string point(int id, double order, const std::string& latLng, const std::string& name, bool shown = true) {
+inline std::string point(int id, double order, const std::string& latLng, const std::string& name,
+                         bool shown = true) {
     return R"({"id":)" + std::to_string(id) + R"(,"ordenRuta":)" + std::to_string(order) + R"(,"latLng":")" +
-           latLng + R"(","nombrePunto":")" + name + R"(","incluirPuntoRuta":)" + (shown ? "true" : "false") + "}";
+           latLng + R"(","nombrePunto":")" + name + R"(","incluirPuntoRuta":)" + (shown ? "true" : "false") +
+           "}";
 }
 
 inline std::string row(const std::string& name, const std::string& tipo, const std::string& url,
-                const std::string& lat = "41.40", const std::string& lng = "2.17") {
+                       const std::string& lat = "41.40", const std::string& lng = "2.17") {
     return R"({"name":")" + name + R"(","descripcion":"","url":")" + url + R"(","tipo_contenido":")" + tipo +
            R"(","latitud":")" + lat + R"(","longitud":")" + lng + R"("})";
 }

@@ -8,7 +8,8 @@ TEST_F(GpsTest, TheStartDownloadsContentsAndRoutesAndAsksForTheModelAccount) {
     // Sent in this order; they may arrive in any.
     auto sent = commandsSent();
     std::sort(sent.begin(), sent.end());
-    EXPECT_EQ(sent, (std::vector<std::string>{"obtenerCredencialesSketchfab", "obtenerGPSContenidos", "obtenerRutas"}));
+    EXPECT_EQ(sent, (std::vector<std::string>{"obtenerCredencialesSketchfab", "obtenerGPSContenidos",
+                                              "obtenerRutas"}));
     ASSERT_EQ(shell::Main::contenidosHotspot.size(), 2u);
     ASSERT_EQ(hotspots().size(), 2u);
     EXPECT_EQ(hotspots()[0]->name(), "Sagrada Familia");
@@ -18,8 +19,9 @@ TEST_F(GpsTest, TheStartDownloadsContentsAndRoutesAndAsksForTheModelAccount) {
     EXPECT_FALSE(gps().LoadingPanel->activeSelf());
     EXPECT_EQ(gps().redPoi->name, "redMarker");
     EXPECT_EQ(gps().googleMapsConPoi.substr(0, 8), "https://");
-    EXPECT_NE(gps().googleMapsConPoi.find("!2zcC52Om9uLHMudDoxfHAudjpvbixzLnQ6NXxwLnY6b24scy50OjJ8cC52Om9u!4e0"),
-              std::string::npos);
+    EXPECT_NE(
+        gps().googleMapsConPoi.find("!2zcC52Om9uLHMudDoxfHAudjpvbixzLnQ6NXxwLnY6b24scy50OjJ8cC52Om9u!4e0"),
+        std::string::npos);
     EXPECT_FALSE(app_->log().contains(ContenidoGPS::settings.walkingDirectionsToken));
     EXPECT_FALSE(app_->log().contains(ContenidoGPS::settings.directionsKey));
 }
@@ -88,7 +90,10 @@ struct GroupingCase {
 
 TEST_F(GpsTest, RowsAreGroupedByAdjacentPlace) {
     const std::vector<GroupingCase> cases{
-        {"A B A", array({row("A", "audio", "1"), row("B", "imagen", "2"), row("A", "pdf", "3")}), {"A", "B", "A"}, 3},
+        {"A B A",
+         array({row("A", "audio", "1"), row("B", "imagen", "2"), row("A", "pdf", "3")}),
+         {"A", "B", "A"},
+         3},
         {"other coordinate text",
          array({row("A", "audio", "1", "40.1"), row("A", "audio", "2", "40.10")}),
          {"A", "A"},
@@ -214,7 +219,8 @@ TEST_F(GpsTest, ARouteChoiceReadsItsPointsAndABadPointIsLeftOut) {
 }
 
 TEST_F(GpsTest, OnlyTheLatestRouteChoiceFillsThePoints) {
-    setRoutePoints("1", {.body = array({point(11, 1, "41.40,2.17", "Uno")}), .delay = std::chrono::milliseconds(300)});
+    setRoutePoints(
+        "1", {.body = array({point(11, 1, "41.40,2.17", "Uno")}), .delay = std::chrono::milliseconds(300)});
     setRoutePoints("2", {.body = array({point(21, 1, "41.30,2.10", "Dos")})});
     open();
     gps().DropdownRutas->setValue(1);
@@ -243,9 +249,10 @@ TEST_F(GpsTest, TheHotspotModeSwitchesHotspotsAndTheSlider) {
                                                              {7, {true, false}, true},
                                                              {2, {true, true}, true}}) {
         SCOPED_TRACE(value);
-        mode.addOptions(value >= static_cast<int>(mode.options().size())
-                            ? std::vector<std::string>(static_cast<std::size_t>(value) + 1 - mode.options().size(), "x")
-                            : std::vector<std::string>{});
+        mode.addOptions(
+            value >= static_cast<int>(mode.options().size())
+                ? std::vector<std::string>(static_cast<std::size_t>(value) + 1 - mode.options().size(), "x")
+                : std::vector<std::string>{});
         mode.setValue(value);
         EXPECT_EQ((std::vector<bool>{hotspots()[0]->activeSelf(), hotspots()[1]->activeSelf()}), on);
         EXPECT_EQ(gps().radioActivacionSlider->object().activeSelf(), slider);

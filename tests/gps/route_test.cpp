@@ -23,7 +23,8 @@ constexpr const char* kWalkingRoute =
 // Three points of the demo city as a route: Sagrada Familia (1), La Pedrera (2), Casa Batlló (3).
 std::string threePoints(bool firstShown = true) {
     return array({point(11, 1, "41.4036,2.1744", "Sagrada Familia", firstShown),
-                  point(12, 2, "41.3954,2.1619", "La Pedrera"), point(13, 3, "41.3916,2.1649", "Casa Batlló")});
+                  point(12, 2, "41.3954,2.1619", "La Pedrera"),
+                  point(13, 3, "41.3916,2.1649", "Casa Batlló")});
 }
 
 class RouteTest : public GpsTest {
@@ -54,8 +55,10 @@ class RouteTest : public GpsTest {
     }
     // Opens the screen with the user at the Sagrada Familia and the route's points chosen.
     void openWithRoute(const std::string& points, const std::string& transporte = "WALKING") {
-        routes_ = {.body = R"([{"id":1,"nombre":"Ruta","optimizar":false,"transporte":")" + transporte +
-                           R"(","creador":"c"},{"id":2,"nombre":"Corta","optimizar":false,"transporte":"WALKING","creador":"c"}])"};
+        routes_ = {
+            .body =
+                R"([{"id":1,"nombre":"Ruta","optimizar":false,"transporte":")" + transporte +
+                R"(","creador":"c"},{"id":2,"nombre":"Corta","optimizar":false,"transporte":"WALKING","creador":"c"}])"};
         setRoutePoints("1", {.body = points});
         open();
         fix(41.4036, 2.1744);
@@ -67,7 +70,8 @@ class RouteTest : public GpsTest {
     }
     std::vector<std::string> textures(const std::vector<map::Marker*>& markers) {
         std::vector<std::string> names;
-        for (const map::Marker* marker : markers) names.push_back(marker->texture ? marker->texture->name : "none");
+        for (const map::Marker* marker : markers)
+            names.push_back(marker->texture ? marker->texture->name : "none");
         return names;
     }
     bool shown(engine::Object* object) { return object->activeSelf(); }
@@ -80,7 +84,8 @@ class RouteTest : public GpsTest {
 TEST_F(RouteTest, DrawingARouteWithWaypointsPutsItsMarkersHotspotsLineAndFirstPoint) {
     openWithRoute(threePoints());
     draw();
-    EXPECT_EQ(textures(gps().placesMarker), (std::vector<std::string>{"redMarker", "redMarker", "redMarker"}));
+    EXPECT_EQ(textures(gps().placesMarker),
+              (std::vector<std::string>{"redMarker", "redMarker", "redMarker"}));
     EXPECT_EQ(textures(gps().rutaMarker), (std::vector<std::string>{"poi1", "poi2", "poi3"}));
     for (const map::Marker* marker : gps().placesMarker) {
         EXPECT_FLOAT_EQ(marker->scale, 1.5f);
@@ -130,7 +135,8 @@ TEST_F(RouteTest, AFirstPointNotShownGivesTheNextShownPointsName) {
 }
 
 TEST_F(RouteTest, ARouteOfTwoPointsOpensNothing) {
-    openWithRoute(array({point(11, 1, "41.4036,2.1744", "Sagrada Familia"), point(12, 2, "41.3954,2.1619", "La Pedrera")}));
+    openWithRoute(array(
+        {point(11, 1, "41.4036,2.1744", "Sagrada Familia"), point(12, 2, "41.3954,2.1619", "La Pedrera")}));
     draw();
     EXPECT_FALSE(gps().destinoMapbox.has_value());
     EXPECT_TRUE(gps().audios.empty());
@@ -170,9 +176,9 @@ TEST_F(RouteTest, NineWaypointsAreSentAsEightAndTheModeFollowsTheRoute) {
 }
 
 TEST_F(RouteTest, NoRouteOrAFailedRequestDrawsNoLine) {
-    for (const testsupport::Reply& reply : {testsupport::Reply{.body = directionsReply("ZERO_RESULTS")},
-                                            testsupport::Reply{.status = 500, .body = "down"},
-                                            testsupport::Reply{.body = "{not json"}}) {
+    for (const testsupport::Reply& reply :
+         {testsupport::Reply{.body = directionsReply("ZERO_RESULTS")},
+          testsupport::Reply{.status = 500, .body = "down"}, testsupport::Reply{.body = "{not json"}}) {
         setDirections(reply);
         openWithRoute(threePoints());
         draw();
@@ -186,7 +192,8 @@ TEST_F(RouteTest, OnlyTheLastDrawingsLineIsDrawn) {
     setDirections({.body = directionsReply(), .delay = std::chrono::milliseconds(300)});
     app_->tap("Canvas/botonDibujarRuta");
     app_->frame();
-    setDirections({.body = R"({"status":"OK","routes":[{"overview_polyline":{"points":"_p~iF~ps|U"},"legs":[]}]})"});
+    setDirections(
+        {.body = R"({"status":"OK","routes":[{"overview_polyline":{"points":"_p~iF~ps|U"},"legs":[]}]})"});
     draw();
     ASSERT_EQ(mapView().polylines().size(), 1u);
     EXPECT_EQ(mapView().polylines()[0]->points.size(), 1u);
@@ -204,14 +211,18 @@ TEST_F(RouteTest, NextAndPreviousStepThroughThePointsWithinTheRoute) {
         bool previous;
         bool next;
     };
-    for (const auto& [button, position, previous, next] : std::vector<Step>{
-             {1, 1, true, true}, {1, 2, true, false}, {2, 1, true, true}, {2, 0, false, true}, {2, 0, false, true}}) {
+    for (const auto& [button, position, previous, next] : std::vector<Step>{{1, 1, true, true},
+                                                                            {1, 2, true, false},
+                                                                            {2, 1, true, true},
+                                                                            {2, 0, false, true},
+                                                                            {2, 0, false, true}}) {
         SCOPED_TRACE(std::to_string(button) + " to " + std::to_string(position));
         gps().obtenerRuta(button);
         EXPECT_EQ(ContenidoGPS::posicion, position);
         EXPECT_EQ(shown(gps().botonRutaAnterior), previous);
         EXPECT_EQ(shown(gps().botonRutaSiguiente), next);
-        EXPECT_EQ(label(), std::to_string(position + 1) + " " + gps().puntosRutaSeleccionados[position].nombrePunto);
+        EXPECT_EQ(label(),
+                  std::to_string(position + 1) + " " + gps().puntosRutaSeleccionados[position].nombrePunto);
     }
     // La Pedrera is not shown: reaching it centres the map on it with no walking route.
     gps().obtenerRuta(1);
@@ -256,7 +267,8 @@ TEST_F(RouteTest, TheMinimapButtonFadesTheMinimapAndHidesWhatHasNothingToShow) {
     EXPECT_FALSE(minimap.mapaActivo);
     EXPECT_FLOAT_EQ(minimap.Minimap->color.a, 0);
     EXPECT_FLOAT_EQ(minimap.minirenderer->color.a, 0);
-    EXPECT_EQ(gps().routeOptions->component<ui::RawImage>()->color, (ui::Color{79 / 255.0f, 79 / 255.0f, 79 / 255.0f, 1}));
+    EXPECT_EQ(gps().routeOptions->component<ui::RawImage>()->color,
+              (ui::Color{79 / 255.0f, 79 / 255.0f, 79 / 255.0f, 1}));
     EXPECT_FALSE(gps().botonRutaAnterior->activeSelf());
     EXPECT_FALSE(gps().poiNameSelected->object().activeSelf());
     app_->tap("Canvas/ButtonMinimap");

@@ -45,10 +45,9 @@ struct RouteRecord {
     double distance = 0;
     double duration = 0;
     static constexpr auto fields() {
-        return std::make_tuple(json::field("geometry", &RouteRecord::geometry),
-                               json::field("legs", &RouteRecord::legs),
-                               json::field("distance", &RouteRecord::distance),
-                               json::field("duration", &RouteRecord::duration));
+        return std::make_tuple(
+            json::field("geometry", &RouteRecord::geometry), json::field("legs", &RouteRecord::legs),
+            json::field("distance", &RouteRecord::distance), json::field("duration", &RouteRecord::duration));
     }
 };
 
@@ -56,14 +55,17 @@ struct ReplyRecord {
     std::string code;
     std::vector<RouteRecord> routes;
     static constexpr auto fields() {
-        return std::make_tuple(json::field("code", &ReplyRecord::code), json::field("routes", &ReplyRecord::routes));
+        return std::make_tuple(json::field("code", &ReplyRecord::code),
+                               json::field("routes", &ReplyRecord::routes));
     }
 };
 
 // What the service says when it refuses a request.
 struct RefusalRecord {
     std::string message;
-    static constexpr auto fields() { return std::make_tuple(json::field("message", &RefusalRecord::message)); }
+    static constexpr auto fields() {
+        return std::make_tuple(json::field("message", &RefusalRecord::message));
+    }
 };
 
 std::string coordinates(const GeoLocation& location) {
@@ -163,7 +165,8 @@ WalkingDirectionsClient::WalkingDirectionsClient(net::HttpClient& http, WalkingD
       language_(std::move(language)) {}
 
 net::RequestHandle WalkingDirectionsClient::get(const GeoLocation& from, const GeoLocation& to) const {
-    return http_.get(url(from, to, net::formEncode(accessToken_)), net::RequestOptions{.keepErrorBody = true});
+    return http_.get(url(from, to, net::formEncode(accessToken_)),
+                     net::RequestOptions{.keepErrorBody = true});
 }
 
 std::string WalkingDirectionsClient::loggedUrl(const GeoLocation& from, const GeoLocation& to) const {
@@ -172,16 +175,17 @@ std::string WalkingDirectionsClient::loggedUrl(const GeoLocation& from, const Ge
 
 std::string WalkingDirectionsClient::url(const GeoLocation& from, const GeoLocation& to,
                                          std::string_view token) const {
-    return settings_.baseUrl + "/" + coordinates(from) + ";" + coordinates(to) + "?access_token=" +
-           std::string(token) + "&language=" + net::formEncode(language_) + "&geometries=geojson";
+    return settings_.baseUrl + "/" + coordinates(from) + ";" + coordinates(to) +
+           "?access_token=" + std::string(token) + "&language=" + net::formEncode(language_) +
+           "&geometries=geojson";
 }
 
 std::string_view kindName(RouteEnd::Kind kind) {
     return kind == RouteEnd::Kind::UserLocation ? "UserLocation" : "Location";
 }
 
-engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, engine::Scene& scene, RouteEnd start,
-                                        RouteEnd end) {
+engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, engine::Scene& scene,
+                                        RouteEnd start, RouteEnd end) {
     const std::optional<GeoLocation> from = locate(scene, start);
     const std::optional<GeoLocation> to = locate(scene, end);
     if (!from || !to) co_return RouteLoadResult{kUnknownUserLocation, {}};

@@ -48,8 +48,8 @@ struct WalkingDirectionsSettings {
 // The walking-directions service's client: the access token and the language its replies are worded in.
 class WalkingDirectionsClient {
   public:
-    WalkingDirectionsClient(net::HttpClient& http, WalkingDirectionsSettings settings, std::string accessToken,
-                            std::string language);
+    WalkingDirectionsClient(net::HttpClient& http, WalkingDirectionsSettings settings,
+                            std::string accessToken, std::string language);
 
     // GET `baseUrl` + "/" + "lng,lat;lng,lat" with "access_token", "language" and "geometries=geojson";
     // numbers in the invariant culture, the shortest text that reads back, values URL-encoded. The body of
@@ -89,8 +89,8 @@ struct RouteLoadResult {
 // service's JSON is "The walking route reply cannot be read: " and why. "NoRoute" is a reply without
 // routes and no error. The client and the scene are used only in the routine's first step, which sends
 // the request; the routine then owns it.
-engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, engine::Scene& scene, RouteEnd start,
-                                        RouteEnd end);
+engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, engine::Scene& scene,
+                                        RouteEnd start, RouteEnd end);
 
 // Draws a guide's route: the whole route, or only the way to the next target. It can be enabled and
 // disabled.

@@ -72,7 +72,8 @@ text::Result<std::vector<LatLng>> decodePolyline(std::string_view encoded);
 // One request to the service. Move-only; dropping it cancels the transfer. A routine can `co_await` it.
 class [[nodiscard]] DirectionsCall {
   public:
-    DirectionsCall(net::HttpClient& http, const DirectionsSettings& settings, const DirectionsRequest& request);
+    DirectionsCall(net::HttpClient& http, const DirectionsSettings& settings,
+                   const DirectionsRequest& request);
 
     bool done() const { return request_.done(); }
     bool failed() const { return request_->failed(); }

@@ -1,7 +1,7 @@
 #include "platform/text/numbers.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <system_error>
 
@@ -91,7 +91,8 @@ std::string formatFixed(double value, int decimals, NumberCulture culture) {
     if (!std::isfinite(value)) return formatDouble(value, culture);
     decimals = std::clamp(decimals, 0, 17);
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     std::string out(buffer, result.ptr);
     if (out.starts_with('-') && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
     if (const auto point = out.find('.'); point != std::string::npos) out[point] = culture.decimalSeparator;

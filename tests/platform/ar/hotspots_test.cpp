@@ -170,12 +170,14 @@ TEST_F(HotspotTest, TheProviderIsMadeOnDemandOncePerScene) {
     EXPECT_EQ(providers(), 1);
     LocationProvider& provider = LocationProvider::of(scene());
     EXPECT_EQ(&provider, scene().find("ARLocationProvider")->component<LocationProvider>());
-    const std::string hotspots = "\n\"One\" hotspot on waiting radius 10/15 m\n\"Two\" hotspot on waiting radius 10/15 m";
+    const std::string hotspots =
+        "\n\"One\" hotspot on waiting radius 10/15 m\n\"Two\" hotspot on waiting radius 10/15 m";
     EXPECT_EQ(provider.describeState(), "location provider no fix" + hotspots);
     scene().find("Two")->setActive(false);
     walkTo(0);
-    EXPECT_EQ(provider.describeState(), "location provider 41.4036 2.1744\n\"One\" hotspot on fired radius 10/15 m"
-                                        "\n\"Two\" hotspot off waiting radius 10/15 m");
+    EXPECT_EQ(provider.describeState(),
+              "location provider 41.4036 2.1744\n\"One\" hotspot on fired radius 10/15 m"
+              "\n\"Two\" hotspot off waiting radius 10/15 m");
 
     engine_.loadSceneNow("Walk");
     EXPECT_EQ(providers(), 0);

@@ -75,7 +75,8 @@ class RouteGuideTest : public ::testing::Test {
     // Loads a route from the user to the museum and runs frames until the load ends.
     ar::RouteLoadResult loadFromUser() {
         loader_->result.reset();
-        loader_->load(client_, {ar::RouteEnd::Kind::UserLocation, {}}, {ar::RouteEnd::Kind::Location, kMuseum});
+        loader_->load(client_, {ar::RouteEnd::Kind::UserLocation, {}},
+                      {ar::RouteEnd::Kind::Location, kMuseum});
         for (int i = 0; i < kMaxFrames && !loader_->result; ++i) {
             engine_.tick(1.0 / 30.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -157,15 +158,17 @@ TEST_F(RouteGuideTest, GuideShowsItsDestinationRendererAndTheBuiltRoutesPoints) 
 
     ASSERT_TRUE(guide.route());
     EXPECT_EQ(guide.route()->geometry.size(), 3u);
-    EXPECT_EQ(guide.describeState(), "route guide to Museu 41.390000 2.170000, renderer NextTarget, 3 points");
+    EXPECT_EQ(guide.describeState(),
+              "route guide to Museu 41.390000 2.170000, renderer NextTarget, 3 points");
 }
 
 TEST_F(RouteGuideTest, NoRouteIsNoErrorAndClearsTheRouteShown) {
     auto& guide = scene().addObject("MapboxRoute2").addComponent<ar::RouteGuide>();
     ASSERT_TRUE(guide.buildRoute(threePointReply()));
 
-    server_.reply(kUserToMuseum,
-                  json(200, R"({"code": "NoRoute", "message": "No route found", "routes": [], "waypoints": []})"));
+    server_.reply(
+        kUserToMuseum,
+        json(200, R"({"code": "NoRoute", "message": "No route found", "routes": [], "waypoints": []})"));
     const auto result = loadFromUser();
 
     EXPECT_EQ(result.error, std::nullopt);

@@ -119,8 +119,8 @@ TEST_F(DirectionsClientTest, ServiceReceivesTheRequestsFieldsInOrder) {
 }
 
 TEST_F(DirectionsClientTest, EveryValueIsPercentEncoded) {
-    const std::string url = directions::requestUrl({"https://maps.example/json"},
-                                                   request(TravelMode::Driving, {{1.5, 2.5}}));
+    const std::string url =
+        directions::requestUrl({"https://maps.example/json"}, request(TravelMode::Driving, {{1.5, 2.5}}));
 
     EXPECT_EQ(url,
               "https://maps.example/json?origin=38.5%2C-120.2&destination=43.252%2C-126.453&mode=driving"
@@ -242,8 +242,9 @@ class DirectionsCallTest : public DirectionsClientTest {
 };
 
 TEST_F(DirectionsCallTest, RoutineAwaitsTheReplyAndReadsItsRoute) {
-    server_.reply(kPath, Reply{.body = okReply(), .contentType = "application/json",
-                               .delay = std::chrono::milliseconds(50)});
+    server_.reply(
+        kPath,
+        Reply{.body = okReply(), .contentType = "application/json", .delay = std::chrono::milliseconds(50)});
     runUntilAnswered(settings());
 
     EXPECT_FALSE(user_->failed);
