@@ -14,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene.h"
+#include "platform/engine/texture.h"
 
 namespace engine {
 
@@ -65,6 +66,12 @@ class Engine {
     Log& log() { return log_; }
     const Time& time() const { return time_; }
     ScreenInfo& screen() { return screen_; }
+    // What the screen shows, as the front end composes it at the screen's size; by default a plain grey
+    // picture. Screen capture reads it.
+    using ScreenComposer = std::function<Texture(int width, int height)>;
+    void setScreenComposer(ScreenComposer composer);
+    // The screen as it is shown now: RGB8 at the screen's width and height, top row first.
+    Texture captureScreen() const;
     Scheduler& scheduler() { return scheduler_; }
 
     void registerScene(std::string name, SceneBuilder builder);
@@ -95,6 +102,7 @@ class Engine {
     Log log_;
     Time time_;
     ScreenInfo screen_;
+    ScreenComposer composer_;
     Scheduler scheduler_;
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;

@@ -25,3 +25,15 @@ struct Texture {
 using TexturePtr = std::shared_ptr<Texture>;
 
 }  // namespace engine
+
+namespace engine {
+
+// A readable copy of the texture in RGBA8 (alpha 255 where the source has none), of the same size.
+Texture duplicateTexture(const Texture& source);
+// The texture's pixels in RGB8, the alpha channel dropped.
+Texture withoutAlpha(const Texture& source);
+// The texture scaled (bilinear) so that its longer side is at most `maxSide`, keeping its aspect ratio;
+// a copy of it when it already fits.
+Texture scaledToFit(const Texture& source, int maxSide);
+
+}  // namespace engine
