@@ -66,7 +66,7 @@ void BM_ProviderUpdateHotspots(benchmark::State& state) {
     ar::LocationProvider& provider = ar::LocationProvider::of(scene);
     const location::Fix fix{kLatitude, kLongitude, 0};
     for (auto _ : state) {
-        provider.update(fix);
+        provider.locate(fix);
         benchmark::ClobberMemory();
     }
     if (fired != 0) state.SkipWithError("a hotspot fired");

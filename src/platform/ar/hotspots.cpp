@@ -96,7 +96,7 @@ LocationProvider& LocationProvider::of(engine::Scene& scene) {
 
 void LocationProvider::awake() {
     services::of(*this).location().onLocation.addListener(*this,
-                                                          [this](const location::Fix& fix) { update(fix); });
+                                                          [this](const location::Fix& fix) { locate(fix); });
 }
 
 void LocationProvider::add(Hotspot& hotspot) {
@@ -114,7 +114,7 @@ void LocationProvider::remove(const Hotspot& hotspot) {
 // A copy of the list, so listeners that make or remove hotspots do not move the walk; hotspots are
 // removed only when their object is destroyed at the end of a frame, after the fix is handled. The
 // hotspots a few places ahead are fetched into the cache while a distance is worked out.
-void LocationProvider::update(const location::Fix& fix) {
+void LocationProvider::locate(const location::Fix& fix) {
     constexpr std::size_t kAhead = 4;
     current_ = fix;
     const std::vector<Entry> hotspots = hotspots_;

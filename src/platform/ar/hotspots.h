@@ -92,7 +92,7 @@ class LocationProvider : public engine::Component {
     // whose object is switched off or being destroyed is skipped. Activated listeners may switch
     // hotspots, make them or destroy objects meanwhile: the fix goes to the hotspots registered when it
     // came that are still switched on when their turn comes.
-    void update(const location::Fix& fix);
+    void locate(const location::Fix& fix);
 
     // "location provider 41.4036 2.1744" (latitude, longitude), or "location provider no fix".
     std::string describeState() const override;

@@ -69,7 +69,7 @@ class RouteGuideTest : public ::testing::Test {
     engine::Scene& scene() { return *engine_.activeScene(); }
 
     void standAt(const ar::GeoLocation& where) {
-        ar::LocationProvider::of(scene()).update({where.latitude, where.longitude, where.altitude});
+        ar::LocationProvider::of(scene()).locate({where.latitude, where.longitude, where.altitude});
     }
 
     // Loads a route from the user to the museum and runs frames until the load ends.
