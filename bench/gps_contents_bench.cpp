@@ -2,51 +2,14 @@
 // POI, against nlohmann-json's parse of the same bytes alone: what the records and the grouping add to
 // the parse. Each case also reports the peak of heap bytes it held at once.
 
-#include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "gps/gps_records.h"
+#include "heap_peak.h"
 #include "ratio.h"
-
-namespace {
-
-std::atomic<std::int64_t> heapBytes{0};
-std::atomic<std::int64_t> heapPeak{0};
-
-void countAllocation(std::size_t size) {
-    const std::int64_t now = heapBytes += static_cast<std::int64_t>(size);
-    std::int64_t peak = heapPeak.load();
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-    }
-}
-
-}  // namespace
-
-// Every allocation carries its size in front, so the peak can be followed without the allocator's help.
-void* operator new(std::size_t size) {
-    void* block = std::malloc(size + alignof(std::max_align_t));
-    if (!block) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    countAllocation(size);
-    return static_cast<char*>(block) + alignof(std::max_align_t);
-}
-
-void operator delete(void* pointer) noexcept {
-    if (!pointer) return;
-    void* block = static_cast<char*>(pointer) - alignof(std::max_align_t);
-    heapBytes -= static_cast<std::int64_t>(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
 
 namespace {
 
@@ -74,14 +37,9 @@ const std::string& sharedReply() {
     return body;
 }
 
-void reportPeak(benchmark::State& state, std::int64_t before) {
-    state.counters["peak_heap_MiB"] = static_cast<double>(heapPeak.load() - before) / (1024.0 * 1024.0);
-}
-
 void BM_ReadAndGroup(benchmark::State& state) {
     const std::string& body = sharedReply();
-    const std::int64_t before = heapBytes.load();
-    heapPeak = before;
+    const std::int64_t before = heappeak::begin();
     for (auto _ : state) {
         std::vector<shell::GPSContenidos> groups;
         auto contents = gps::readGpsContents(body);
@@ -90,18 +48,17 @@ void BM_ReadAndGroup(benchmark::State& state) {
                            [&groups](shell::GPSContenidos&& group) { groups.push_back(std::move(group)); });
         benchmark::DoNotOptimize(groups.data());
     }
-    reportPeak(state, before);
+    heappeak::report(state, before);
 }
 
 void BM_ParseOnly(benchmark::State& state) {
     const std::string& body = sharedReply();
-    const std::int64_t before = heapBytes.load();
-    heapPeak = before;
+    const std::int64_t before = heappeak::begin();
     for (auto _ : state) {
         nlohmann::json parsed = nlohmann::json::parse(body);
         benchmark::DoNotOptimize(parsed.size());
     }
-    reportPeak(state, before);
+    heappeak::report(state, before);
 }
 
 void timing(benchmark::internal::Benchmark* bench) {

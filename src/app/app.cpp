@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "authoring/scene.h"
 #include "gps/contenido_gps.h"
 #include "gps/scene.h"
 #include "platform/models/model_loader.h"
@@ -55,6 +56,7 @@ void registerScenes(engine::Engine& engine) {
     shell::registerShellScenes(engine);
     engine.registerScene(shell::kRecognitionScene, recognition::buildRecognitionScene);
     engine.registerScene(shell::kGpsScene, gps::buildGpsScene);
+    engine.registerScene(shell::kCreatePoiScene, authoring::buildCreatePoiScene);
 }
 
 }  // namespace app

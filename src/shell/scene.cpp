@@ -122,19 +122,9 @@ void buildMenuScene(engine::Scene& scene) {
     web.onClick.bind([&navigation] { navigation.cargarPaginaWeb(); });
 }
 
-void buildPlaceholderScene(engine::Scene& scene, const char* title) {
-    Object& screen = scene.addObject("Canvas").addChild("Background");
-    ui::addText(screen, "Title", title);
-    ui::addText(screen, "Notice", "Pantalla en construcción");
-    addNavigationButton(screen, "ButtonBack", "Volver", kMenuScene);
-}
-
 void registerShellScenes(engine::Engine& engine) {
     engine.registerScene(kLoginScene, buildLoginScene);
     engine.registerScene(kMenuScene, buildMenuScene);
-    engine.registerScene(kCreatePoiScene, [](engine::Scene& scene) {
-        buildPlaceholderScene(scene, "Crear punto de interés");
-    });
 }
 
 }  // namespace shell

@@ -16,9 +16,6 @@ inline constexpr const char* kCreatePoiScene = "CreatePoiScene";
 void buildLoginScene(engine::Scene& scene);
 // The menu: a button for each screen and one for the web site.
 void buildMenuScene(engine::Scene& scene);
-// A screen that is not built yet: its title and a way back to the menu.
-void buildPlaceholderScene(engine::Scene& scene, const char* title);
-
 // A button that loads a scene by name.
 void addNavigationButton(engine::Object& parent, const char* name, const char* label, std::string sceneName);
 

@@ -45,10 +45,19 @@ Command contentTags(const std::string& lang) {
     return command(kQueriesScript, {{"obtenerTagsContenido", "obtenerTagsContenido"}, {"lang", lang}});
 }
 
-Command createPoi(const std::string& targetname, const std::string& email) {
-    return command(
-        kCreatePoiScript,
-        {{"crearPuntoInteres", "crearPuntoInteres"}, {"targetname", targetname}, {"email", email}});
+Command createPoi(const PoiCreation& poi) {
+    Command creation = command(kCreatePoiScript, {{"crearPuntoInteres", "crearPuntoInteres"},
+                                                  {"targetname", poi.targetname},
+                                                  {"email", poi.email}});
+    net::Form& form = creation.form;
+    if (poi.base64) form.add("base64", *poi.base64);
+    if (poi.editable) form.add("editable", "True");
+    if (poi.activo) form.add("activo", "True");
+    if (poi.tags) form.add("tags", *poi.tags);
+    if (poi.contenidos) form.add("contenidos", *poi.contenidos);
+    if (poi.latMap) form.add("latMap", *poi.latMap);
+    if (poi.lngMap) form.add("lngMap", *poi.lngMap);
+    return creation;
 }
 
 Command gpsContents() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/net/form.h"
@@ -33,8 +34,20 @@ Command registration(const std::string& name, const std::string& lastname, const
 Command passwordReminder(const std::string& email, const std::string& lang);
 Command poiTags(const std::string& lang);
 Command contentTags(const std::string& lang);
-// The creation's first fields; the POI's optional fields follow in the order the server reads them.
-Command createPoi(const std::string& targetname, const std::string& email);
+// The fields of a POI creation; an optional field that holds nothing is left out of the post.
+struct PoiCreation {
+    std::string targetname;
+    std::string email;
+    std::optional<std::string> base64;  // the AR images, joined with "|"
+    bool editable = false;
+    bool activo = false;
+    std::optional<std::string> tags;        // joined with ","
+    std::optional<std::string> contenidos;  // joined with "||"
+    std::optional<std::string> latMap;
+    std::optional<std::string> lngMap;
+};
+// The creation's fields in the order the server reads them; "editable" and "activo" go as "True" when set.
+Command createPoi(const PoiCreation& poi);
 Command gpsContents();
 Command routes();
 Command routePoints(int routeId);

@@ -212,7 +212,7 @@ TEST_F(NavigationTest, MenuButtonsOpenTheirScreensAndTheWebSite) {
     EXPECT_EQ(app().engine().activeScene()->name(), kRecognitionScene);
     for (const auto& [button, scene, back] :
          {std::tuple{"ButtonGPS", kGpsScene, "Canvas/ButtonBack"},
-          {"ButtonCreatePoi", kCreatePoiScene, "Canvas/Background/ButtonBack"}}) {
+          {"ButtonCreatePoi", kCreatePoiScene, "Canvas/createPoiScene/ButtonBack"}}) {
         app().load(kMenuScene);
         app().tap(std::string("Canvas/Background/Menu/") + button);
         app().frame();

@@ -32,6 +32,7 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/ar",
          {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/net",
           "platform/json", "platform/text"}},
+        {"platform/gallery", {"platform/engine", "platform/media", "platform/text", "platform/files"}},
         {"platform/services", {"platform"}},
         {"shell", {"platform"}},
         {"player", {"platform", "shell"}},

@@ -135,6 +135,14 @@ void Object::destroy() {
     scene_->markDestroy(*this);
 }
 
+void Object::destroyNow() {
+    if (!parent_ || notified_) return;
+    notifyDestroy();
+    std::unique_ptr<Object> self = parent_->detachChild(*this);
+    parent_ = nullptr;
+    scene_->bury(std::move(self));
+}
+
 void Object::attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     components_.push_back(std::move(component));

@@ -92,6 +92,9 @@ class Object {
 
     // Destroys the object and its subtree at the end of the frame.
     void destroy();
+    // Destroys them at once: their components hear onDestroy and the object leaves its parent now; the
+    // memory goes at the end of the frame, so a listener of the object may still be running.
+    void destroyNow();
     bool destroyPending() const { return destroyPending_; }
     // Expires when the object is destroyed.
     std::weak_ptr<void> lifetime() const;

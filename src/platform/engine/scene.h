@@ -44,6 +44,8 @@ class Scene {
     void collectActiveComponents(std::vector<Component*>& out) const;
 
     void markDestroy(Object& object);
+    // Keeps an object destroyed at once until the end of the frame.
+    void bury(std::unique_ptr<Object> object) { buried_.push_back(std::move(object)); }
     void applyDestroys();
 
     // Objects added while the scene is built wake up together when the build ends.
@@ -55,6 +57,7 @@ class Scene {
     Engine* engine_;
     std::string name_;
     std::unique_ptr<Object> root_;
+    std::vector<std::unique_ptr<Object>> buried_;
     std::vector<Object*> pendingDestroys_;
 };
 

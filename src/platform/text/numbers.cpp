@@ -99,6 +99,18 @@ std::string formatFixed(double value, int decimals, NumberCulture culture) {
     return out;
 }
 
+std::string formatGeneral(double value, int significant, NumberCulture culture) {
+    if (!std::isfinite(value)) return formatDouble(value, culture);
+    significant = std::clamp(significant, 1, 17);
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant);
+    std::string out(buffer, result.ptr);
+    if (out == "-0") out = "0";
+    if (const auto point = out.find('.'); point != std::string::npos) out[point] = culture.decimalSeparator;
+    return out;
+}
+
 std::string formatPercent(double fraction, NumberCulture culture) {
     if (!std::isfinite(fraction)) return formatDouble(fraction, culture);
     const double hundredths = std::round(fraction * 10000.0);

@@ -38,6 +38,10 @@ std::string formatFloat(float value, NumberCulture culture = invariantCulture);
 // ("1,23" in a "," culture).
 std::string formatFixed(double value, int decimals, NumberCulture culture = invariantCulture);
 
+// The general format with at most `significant` digits (1 to 17), trailing zeros dropped, an exponent only
+// for very large or small values: 41.3879 gives "41.3879", 0.1 + 0.2 with 15 gives "0.3", 0 gives "0".
+std::string formatGeneral(double value, int significant, NumberCulture culture = invariantCulture);
+
 // A fraction as a percentage with two decimals, rounded half away from zero: 0.5 gives "50.00%" in the
 // invariant culture and "50,00 %" in a "," culture, which sets the sign apart as those cultures do.
 std::string formatPercent(double fraction, NumberCulture culture = invariantCulture);

@@ -144,4 +144,23 @@ void Slider::set(float value, bool notify) {
     if (notify) onValueChanged.invoke(value_);
 }
 
+void LayoutGroup::rebuildImmediate() {
+    float height = 0;
+    std::size_t shown = 0;
+    for (const auto& child : object().children()) {
+        if (!child->activeSelf() || child->destroyPending()) continue;
+        if (const auto* rect = child->component<RectTransform>()) height += rect->height;
+        ++shown;
+    }
+    if (shown > 1) height += spacing * static_cast<float>(shown - 1);
+    RectTransform* own = object().component<RectTransform>();
+    if (!own) own = &object().addComponent<RectTransform>();
+    own->height = height;
+}
+
+std::string LayoutGroup::describeState() const {
+    const RectTransform* own = object().component<RectTransform>();
+    return "layout height " + std::to_string(static_cast<int>(own ? own->height : 0));
+}
+
 }  // namespace ui

@@ -158,4 +158,14 @@ class RectTransform : public engine::Component {
     float height = 100;
 };
 
+// Stacks its object's shown children top to bottom: a rebuild makes the object's height the sum of their
+// heights (a child without a RectTransform counts 0) and the spacing between them.
+class LayoutGroup : public engine::Component {
+  public:
+    float spacing = 0;
+    // Lays the children out now, rather than before the next frame is drawn.
+    void rebuildImmediate();
+    std::string describeState() const override;
+};
+
 }  // namespace ui

@@ -145,6 +145,14 @@ TEST(FormatFixed, RoundsToTheGivenPlaces) {
     EXPECT_EQ(text::formatFixed(0.125, 2), "0.12");
 }
 
+TEST(FormatGeneral, AtMostTheGivenSignificantDigits) {
+    EXPECT_EQ(text::formatGeneral(41.3879, 15), "41.3879");
+    EXPECT_EQ(text::formatGeneral(0.1 + 0.2, 15), "0.3");
+    EXPECT_EQ(text::formatGeneral(0.0, 15), "0");
+    EXPECT_EQ(text::formatGeneral(-2.1686, 15, comma), "-2,1686");
+    EXPECT_EQ(text::formatGeneral(1.0 / 3.0, 15), "0.333333333333333");
+}
+
 TEST(NumberText, FormattedNumbersReadBackInTheSameCulture) {
     for (const double value : {0.0, -0.5, 40.416775, -3.70379, 1.0 / 3.0, 6.02214076e23, 1.6e-19}) {
         for (const auto culture : {text::invariantCulture, comma}) {
