@@ -390,5 +390,25 @@ TEST(TransformTest, ReparentingKeepsTheWorldTransformOnlyWhenAsked) {
     EXPECT_NEAR(model.transform().localPosition.x, 605, 1e-2);
 }
 
+TEST(DestroyNowTest, TheObjectLeavesAtOnceAndItsMemoryAtTheEndOfTheFrame) {
+    Engine engine;
+    engine.registerScene("S", [](Scene&) {});
+    engine.loadSceneNow("S");
+    Scene& scene = *engine.activeScene();
+    Object& list = scene.addObject("List");
+    list.addChild("First");
+    Object& second = list.addChild("Second");
+    Object& inner = second.addChild("Inner");
+    const std::weak_ptr<void> alive = inner.lifetime();
+    second.destroyNow();
+    EXPECT_EQ(list.childCount(), 1u);
+    EXPECT_EQ(list.child(0).name(), "First");
+    EXPECT_TRUE(alive.expired());
+    EXPECT_EQ(inner.name(), "Inner");  // still in memory until the frame ends
+    inner.destroy();
+    engine.tick(1.0 / 30);
+    EXPECT_EQ(list.childCount(), 1u);
+}
+
 }  // namespace
 }  // namespace engine
