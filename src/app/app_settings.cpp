@@ -130,6 +130,13 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
         {"log_lines", countSetting("debug log lines the console keeps for `log`", &S::logLines, "lines")},
         {"metadata_file_limit", countSetting("bytes of a file the console's `recognise` reads",
                                              &S::metadataFileLimitBytes, "bytes")},
+        {"gallery_dir",
+         pathSetting("the device's picture gallery, its albums as sub-folders", &S::galleryFolder)},
+        {"max_texture_size", countSetting("the largest texture side; larger gallery pictures are scaled down",
+                                          &S::maxTextureSize, "pixels")},
+        {"camera_image", pathSetting("a PNG or JPEG picture shown under the UI as the camera's still image "
+                                     "(empty: plain grey)",
+                                     &S::cameraImage)},
     };
     return table;
 }
@@ -184,6 +191,10 @@ std::filesystem::path defaultAppDataFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local/share/brivanta";
     return std::filesystem::current_path() / "brivanta-data";
+}
+
+std::filesystem::path galleryFolderOf(const AppSettings& settings) {
+    return settings.galleryFolder.empty() ? settings.appDataFolder / "gallery" : settings.galleryFolder;
 }
 
 std::vector<std::string> applySettingsText(const std::string& text, AppSettings& settings) {
@@ -263,6 +274,7 @@ std::string usageText() {
     AppSettings defaults;
     defaults.appDataFolder = defaultAppDataFolder();
     defaults.privateDataFolder = defaultPrivateDataFolder(defaults.appDataFolder);
+    defaults.galleryFolder = galleryFolderOf(defaults);
     std::string usage = kFlagUsage;
     usage +=
         "\nSettings file: --config FILE, or " + (defaults.appDataFolder / "brivanta.ini").string() +

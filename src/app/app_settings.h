@@ -49,6 +49,10 @@ struct AppSettings {
     std::string walkingDirectionsBase = "http://127.0.0.1:8080/walking/directions/v5/mapbox/walking";
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
     std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
+    std::filesystem::path galleryFolder;  // empty: "gallery" in the app data folder
+    int maxTextureSize = 4096;            // the device's largest texture side, in pixels
+    // A PNG or JPEG picture the screen shows under the UI as the camera's still image; empty: plain grey.
+    std::filesystem::path cameraImage;
 };
 
 struct CommandLine {
@@ -60,6 +64,9 @@ struct CommandLine {
 
 // The default app data folder: $XDG_DATA_HOME/brivanta or ~/.local/share/brivanta.
 std::filesystem::path defaultAppDataFolder();
+
+// The gallery folder setting, or "gallery" in the app data folder when it is empty.
+std::filesystem::path galleryFolderOf(const AppSettings& settings);
 
 // Reads "key = value" lines ("#" starts a comment) into the settings; returns the problems found.
 std::vector<std::string> applySettingsText(const std::string& text, AppSettings& settings);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "gps/contenido_gps.h"
+#include "platform/gallery/gallery.h"
 #include "platform/location/location_source.h"
 #include "platform/map/map_view.h"
 #include "platform/recognition/cloud_recognition.h"
@@ -232,6 +233,25 @@ void gpx(Driver& driver, Arguments& arguments) {
     driver.frame();
 }
 
+// A relative file lies beside the script when it is there, else in the gallery folder.
+gallery::Choice galleryChoice(const Driver& driver, const std::string& typed) {
+    if (typed == "cancel") return gallery::CancelPick{};
+    if (typed == "deny") return gallery::DenyPermission{};
+    const std::filesystem::path file(typed);
+    if (file.is_absolute()) return gallery::ChooseFile{file};
+    const std::filesystem::path beside = driver.resolveFile(typed);
+    if (std::filesystem::exists(beside)) return gallery::ChooseFile{std::filesystem::absolute(beside)};
+    return gallery::ChooseFile{file};
+}
+
+// What the user does with the gallery's picker, now or when it next opens; then one frame.
+void galleryCommand(Driver& driver, Arguments& arguments) {
+    const std::optional<std::string> typed = arguments.optionalPath();
+    if (!typed) throw DriverError("gallery needs FILE, cancel or deny");
+    services::of(driver.engine()).gallery().supply(galleryChoice(driver, *typed));
+    driver.frame();
+}
+
 }  // namespace
 
 void addScreenCommands(Driver& driver, const AppSettings& settings) {
@@ -259,6 +279,12 @@ void addScreenCommands(Driver& driver, const AppSettings& settings) {
                                 "a touch gesture on the model placed last that takes it: drag by pixels (y "
                                 "down), twist about the up axis, pinch scales by FACTOR (above 0)",
                                 touch});
+    driver.addCommand("gallery", {"gallery FILE|cancel|deny",
+                                  "the user's answer to the gallery's picker, open now or opened next: a "
+                                  "picture (a relative FILE lies beside the script when it is there, else "
+                                  "in the gallery folder; \"./cancel\" is a file), a cancel, or a refused "
+                                  "permission; then one frame",
+                                  galleryCommand});
     addMapCommands(driver);
 }
 

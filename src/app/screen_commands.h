@@ -6,9 +6,9 @@
 namespace app {
 
 // The console commands that stand in for the device: the cloud recognition's results and tracking, touch
-// gestures on models, the screen's pixel density, and the location and compass (`gps`, `heading`, and
-// `gpx`, which replays a track file). `recognise` reads at most
-// settings.metadataFileLimitBytes of metadata.
+// gestures on models, the screen's pixel density, the location and compass (`gps`, `heading`, and
+// `gpx`, which replays a track file), and the user's answer to the gallery's picker (`gallery`).
+// `recognise` reads at most settings.metadataFileLimitBytes of metadata.
 void addScreenCommands(Driver& driver, const AppSettings& settings = {});
 
 }  // namespace app

@@ -120,7 +120,8 @@ TEST(FrontEndTest, HelpPrintsTheFlagsAndEverySettingWithItsDefault) {
           "\n  messages_timeout = 10\n", "\n  api_reply_limit = 4194304\n",
           "\n  download_limit = 268435456\n", "\n  model_service_domain = sketchfab.com\n",
           "\n  video_short_link_domain = youtu.be\n", "\n  log_lines = 1000\n",
-          "\n  metadata_file_limit = 1048576\n", "\n  ca_file = \n"})
+          "\n  metadata_file_limit = 1048576\n", "\n  ca_file = \n", "\n  max_texture_size = 4096\n",
+          "/gallery\n      the device's picture gallery", "\n  camera_image = \n"})
         EXPECT_THAT(usage, HasSubstr(line));
 }
 

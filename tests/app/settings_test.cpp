@@ -24,6 +24,9 @@ TEST(SettingsTextTest, EachBoundReachesItsOwnField) {
          [](const AppSettings& s) { return s.downloadLimitBytes == 5000000000u; }},
         {"log_lines = 13", [](const AppSettings& s) { return s.logLines == 13; }},
         {"metadata_file_limit = 14", [](const AppSettings& s) { return s.metadataFileLimitBytes == 14; }},
+        {"max_texture_size = 512", [](const AppSettings& s) { return s.maxTextureSize == 512; }},
+        {"gallery_dir = /pictures", [](const AppSettings& s) { return s.galleryFolder == "/pictures"; }},
+        {"camera_image = still.jpg", [](const AppSettings& s) { return s.cameraImage == "still.jpg"; }},
         {"video_short_link_domain = v.example",
          [](const AppSettings& s) {
              return s.videoShortLinkDomain == "v.example" && s.modelServiceDomain == "sketchfab.com";

@@ -7,7 +7,8 @@ namespace layering {
 // keeps the arrows it has, plus text. The model loader decodes textures with media; the model service
 // client downloads over net and imports through the model loader. The directions client asks over net and
 // reads its replies with json. The map's location service and the AR layer hear the device's location
-// source through the services; the AR route guide asks the walking-directions service over net.
+// source through the services; the AR route guide asks the walking-directions service over net. The
+// gallery reads and writes its pictures through media and files.
 // App folders: shell on the platform, the player on the shell, the screens on the player; app on all.
 const std::vector<Arrows>& allowedArrows() {
     static const std::vector<Arrows> arrows = {
@@ -26,6 +27,7 @@ const std::vector<Arrows>& allowedArrows() {
         {"platform/modelservice",
          {"platform/net", "platform/models", "platform/engine", "platform/json", "platform/text"}},
         {"platform/directions", {"platform/net", "platform/json", "platform/text"}},
+        {"platform/gallery", {"platform/engine", "platform/media", "platform/text", "platform/files"}},
         {"platform/location", {"platform/engine", "platform/ui", "platform/text", "platform/files"}},
         {"platform/map",
          {"platform/engine", "platform/ui", "platform/location", "platform/services", "platform/text"}},

@@ -1,8 +1,15 @@
 #include "platform/engine/engine.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace engine {
+namespace {
+
+// The level of every channel of the screen when nothing is composed on it.
+constexpr std::uint8_t kScreenGrey = 128;
+
+}  // namespace
 
 Engine::~Engine() {
     scene_.reset();
@@ -34,6 +41,22 @@ bool Engine::loadSceneNow(const std::string& name) {
     }
     swapScene(name);
     return true;
+}
+
+void Engine::setScreenComposer(ScreenComposer composer) {
+    composer_ = std::move(composer);
+}
+
+Texture Engine::captureScreen() const {
+    const int width = std::max(screen_.width, 0);
+    const int height = std::max(screen_.height, 0);
+    if (composer_) {
+        Texture composed = withoutAlpha(composer_(width, height));
+        if (composed.width == width && composed.height == height) return composed;
+    }
+    Texture grey{{}, width, height, PixelFormat::RGB8, {}};
+    grey.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, kScreenGrey);
+    return grey;
 }
 
 void Engine::post(std::weak_ptr<void> owner, std::function<void()> callback) {

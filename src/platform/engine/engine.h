@@ -66,8 +66,10 @@ class Engine {
     Log& log() { return log_; }
     const Time& time() const { return time_; }
     ScreenInfo& screen() { return screen_; }
-    // What the screen shows, as the front end composes it at the screen's size; by default a plain grey
-    // picture. Screen capture reads it.
+    // What the screen shows, as the front end composes it: called with the screen's width and height at
+    // each capture, it must answer a texture of exactly that size (RGBA8 or RGB8); the engine does not
+    // rescale it. Without a composer, or when it answers another size, the screen is plain grey
+    // (128, 128, 128). Screen capture reads it.
     using ScreenComposer = std::function<Texture(int width, int height)>;
     void setScreenComposer(ScreenComposer composer);
     // The screen as it is shown now: RGB8 at the screen's width and height, top row first.

@@ -32,8 +32,11 @@ namespace engine {
 Texture duplicateTexture(const Texture& source);
 // The texture's pixels in RGB8, the alpha channel dropped.
 Texture withoutAlpha(const Texture& source);
-// The texture scaled (bilinear) so that its longer side is at most `maxSide`, keeping its aspect ratio;
-// a copy of it when it already fits.
+// The texture resampled (bilinear) to exactly that size, in its own format. Shrinking by more than half
+// skips source pixels, as a graphics device's bilinear sampling does.
+Texture scaledTo(const Texture& source, int width, int height);
+// The texture scaled (bilinear) so that its longer side is at most `maxSide` (at least 1), keeping its
+// aspect ratio, each side at least 1 pixel; a copy of it when it already fits.
 Texture scaledToFit(const Texture& source, int maxSide);
 
 }  // namespace engine

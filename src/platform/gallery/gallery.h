@@ -36,34 +36,45 @@ using Choice = std::variant<ChooseFile, CancelPick, DenyPermission>;
 // frame, on the main thread, while the caller lives.
 class Gallery {
   public:
+    // An empty folder: pictures are picked and loaded by the paths given, and nothing can be saved.
     Gallery(std::filesystem::path folder, int maxTextureSize);
 
     const std::filesystem::path& folder() const { return folder_; }
     int maxTextureSize() const { return maxTextureSize_; }
 
-    // Opens the picker for one image. A choice supplied before the picker opened answers it; otherwise the
-    // next supply() does. Denied: no path ever comes (the callback gets none in a later frame).
+    // Opens the picker for one image. A choice supplied before the picker opened answers it at once;
+    // otherwise the picker stays open for the next supply(). Denied only when the waiting choice refuses
+    // the permission; a refusal supplied to an open picker closes it like a cancel. The callback runs in
+    // a frame after the answer, with the chosen path or none, unless `owner` is gone by then. Opening a
+    // picker closes one still open as cancelled. The title and MIME type only dress a device's dialog.
     Permission pickImage(const engine::Component& owner, std::string_view title, std::string_view mimeType,
                          std::function<void(const std::optional<std::filesystem::path>& path)> picked);
+    // A picker waits for the user; one whose owner is gone counts as closed.
     bool pickerOpen() const;
     // The user's choice: a file (relative to the gallery folder, or absolute), cancel, or a refused
-    // permission; it answers the open picker, or waits for the next.
+    // permission; it answers the open picker, or waits for the next (replacing a choice waiting already).
     void supply(Choice choice);
 
     // Reads an image file (PNG or JPEG) into a texture at most maxTextureSize on its longer side: the size
-    // is read from the file's header before any pixel is decoded, and a larger picture is scaled down
-    // keeping its aspect ratio. The texture's name is the file's name.
+    // is read from the file's header before any pixel is decoded, so a picture over 16384 pixels a side or
+    // 8192 x 8192 in all is refused unread, and a larger picture is scaled down keeping its aspect ratio.
+    // The texture's name is the file's name. Errors name the file.
     text::Result<engine::TexturePtr> loadImage(const std::filesystem::path& file) const;
-    // Writes the texture as PNG into the album (a sub-folder, made when needed) under that file name.
+    // Writes the texture as PNG into the album (a sub-folder, made when needed) under that file name, and
+    // returns the file's path. An album or file name that is not a plain file name is refused.
     text::Result<std::filesystem::path> saveToAlbum(const engine::Texture& texture, std::string_view album,
                                                     std::string_view fileName) const;
 
-    // Delivers the picker's answer due this frame; the services run it every frame.
+    // Hands the answers given so far to their owners' engines, which run the callbacks in this frame;
+    // the services run it at the start of every frame.
     void pump();
+    // Pickers answered and not delivered yet. An open picker waits for the user and does not count, so
+    // that running frames until nothing is pending ends.
     std::size_t pending() const;
 
   private:
     struct Pick;
+    void answer(std::shared_ptr<Pick> pick, const Choice& choice);
     std::filesystem::path folder_;
     int maxTextureSize_;
     std::shared_ptr<Pick> open_;

@@ -3,6 +3,7 @@
 #include "platform/browser/in_app_browser.h"
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
+#include "platform/gallery/gallery.h"
 #include "platform/location/location_source.h"
 #include "platform/models/model_loader.h"
 #include "platform/modelservice/model_service_client.h"
@@ -10,13 +11,24 @@
 #include "platform/recognition/cloud_recognition.h"
 
 namespace services {
+namespace {
+
+constexpr int kDefaultMaxTextureSize = 4096;
+
+std::unique_ptr<gallery::Gallery> defaultGallery() {
+    return std::make_unique<gallery::Gallery>(std::filesystem::path(), kDefaultMaxTextureSize);
+}
+
+}  // namespace
 
 Services::Services()
     : http_(std::make_unique<net::OfflineHttpClient>()),
       browser_(std::make_unique<browser::InAppBrowser>()),
       camera_(std::make_unique<reco::CameraDevice>(false)),
       models_(std::make_unique<models::ModelLoader>()),
-      location_(std::make_unique<location::LocationSource>()) {
+      location_(std::make_unique<location::LocationSource>()),
+      gallery_(defaultGallery()),
+      clock_(std::chrono::system_clock::now) {
     setModelService(modelServiceSettings_);
 }
 
@@ -46,6 +58,14 @@ void Services::setCamera(std::unique_ptr<reco::CameraDevice> camera) {
     camera_ = camera ? std::move(camera) : std::make_unique<reco::CameraDevice>(false);
 }
 
+void Services::setGallery(std::unique_ptr<gallery::Gallery> gallery) {
+    gallery_ = gallery ? std::move(gallery) : defaultGallery();
+}
+
+void Services::setClock(Clock clock) {
+    clock_ = clock ? std::move(clock) : Clock(std::chrono::system_clock::now);
+}
+
 void Services::attachTo(engine::Engine& engine) {
     engine.provide(*this);
     engine.addPump([this, &engine] {
@@ -53,11 +73,12 @@ void Services::attachTo(engine::Engine& engine) {
         http_->pump();
         models_->pump();
         modelService_->pump();
+        gallery_->pump();
     });
 }
 
 std::size_t Services::pending() const {
-    return http_->pending() + models_->pending() + modelService_->pending();
+    return http_->pending() + models_->pending() + modelService_->pending() + gallery_->pending();
 }
 
 Services& install(engine::Engine& engine, std::unique_ptr<Services> services) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "platform/modelservice/model_service_client.h"
@@ -25,6 +27,9 @@ class ModelLoader;
 namespace location {
 class LocationSource;
 }
+namespace gallery {
+class Gallery;
+}
 
 namespace services {
 
@@ -44,12 +49,22 @@ class Services {
     // The device's position and compass.
     location::LocationSource& location() const { return *location_; }
     modelservice::ModelServiceClient& modelService() const { return *modelService_; }
+    // The device's picture gallery; by default one without a folder, whose picker delivers only what is
+    // supplied to it.
+    gallery::Gallery& gallery() const { return *gallery_; }
+    // The wall clock (UTC), which tests fix; by default the system's.
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    std::chrono::system_clock::time_point now() const { return clock_(); }
     const std::filesystem::path& privateDataFolder() const { return privateDataFolder_; }
     const std::filesystem::path& appDataFolder() const { return appDataFolder_; }
 
     void setHttp(std::unique_ptr<net::HttpClient> http);
     void setBrowser(std::unique_ptr<browser::InAppBrowser> browser);
     void setCamera(std::unique_ptr<reco::CameraDevice> camera);
+    // Null restores the default gallery.
+    void setGallery(std::unique_ptr<gallery::Gallery> gallery);
+    // Null restores the system's clock.
+    void setClock(Clock clock);
     // The model service client speaks through the HTTP client set at the time.
     void setModelService(const modelservice::ModelServiceSettings& settings);
     void setPrivateDataFolder(std::filesystem::path folder) { privateDataFolder_ = std::move(folder); }
@@ -58,7 +73,8 @@ class Services {
     // Makes the services reachable from the engine's components and pumps the frame-driven ones once
     // per frame. The services must outlive the engine.
     void attachTo(engine::Engine& engine);
-    // Work begun and not yet done: requests, model loads and model service calls.
+    // Work begun and not yet done: requests, model loads, model service calls and gallery answers not
+    // yet delivered.
     std::size_t pending() const;
 
   private:
@@ -67,6 +83,8 @@ class Services {
     std::unique_ptr<reco::CameraDevice> camera_;
     std::unique_ptr<models::ModelLoader> models_;
     std::unique_ptr<location::LocationSource> location_;
+    std::unique_ptr<gallery::Gallery> gallery_;
+    Clock clock_;
     modelservice::ModelServiceSettings modelServiceSettings_;
     std::unique_ptr<modelservice::ModelServiceClient> modelService_;
     std::filesystem::path privateDataFolder_;

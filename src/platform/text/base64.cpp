@@ -1,5 +1,7 @@
 #include "platform/text/base64.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
 #include <array>
 
@@ -8,21 +10,19 @@ namespace text {
 namespace {
 
 constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-constexpr std::uint8_t notInAlphabet = 0xFF;
 
-constexpr std::array<std::uint8_t, 256> decodingTable() {
-    std::array<std::uint8_t, 256> table{};
-    table.fill(notInAlphabet);
-    for (std::size_t i = 0; i < alphabet.size(); ++i)
-        table[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
+// OpenSSL counts in int, so long inputs go through it in pieces: whole groups of 3 bytes when encoding,
+// of 4 characters when decoding.
+constexpr std::size_t kBytesPerPiece = std::size_t{3} << 22;
+constexpr std::size_t kCharactersPerPiece = kBytesPerPiece / 3 * 4;
+
+constexpr std::array<bool, 256> alphabetTable() {
+    std::array<bool, 256> table{};
+    for (const char character : alphabet) table[static_cast<unsigned char>(character)] = true;
     return table;
 }
 
-constexpr auto sextets = decodingTable();
-
-std::uint8_t sextet(char character) {
-    return sextets[static_cast<unsigned char>(character)];
-}
+constexpr auto inAlphabet = alphabetTable();
 
 // How many "=" end the text: 0, 1 or 2, or no value when padding is misplaced.
 std::optional<std::size_t> paddingOf(std::string_view text) {
@@ -33,20 +33,29 @@ std::optional<std::size_t> paddingOf(std::string_view text) {
     return padding;
 }
 
+// OpenSSL's decoder also takes white space and keeps the bytes of the padding; the rules of the
+// standard alphabet are checked before it runs.
+bool isStrictBase64(std::string_view data) {
+    return std::all_of(data.begin(), data.end(),
+                       [](char character) { return inAlphabet[static_cast<unsigned char>(character)]; });
+}
+
+const unsigned char* asUnsigned(const char* text) {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+
 }  // namespace
 
 std::string encodeBase64(std::span<const std::uint8_t> bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t count = std::min<std::size_t>(3, bytes.size() - i);
-        std::uint32_t group = static_cast<std::uint32_t>(bytes[i]) << 16;
-        if (count > 1) group |= static_cast<std::uint32_t>(bytes[i + 1]) << 8;
-        if (count > 2) group |= bytes[i + 2];
-        for (std::size_t k = 0; k < 4; ++k) {
-            out += k <= count ? alphabet[(group >> (18 - 6 * k)) & 0x3F] : '=';
-        }
+    // EVP_EncodeBlock ends what it writes with a zero, which the last resize drops.
+    std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+    std::size_t written = 0;
+    for (std::size_t start = 0; start < bytes.size(); start += kBytesPerPiece) {
+        const std::size_t length = std::min(kBytesPerPiece, bytes.size() - start);
+        written += static_cast<std::size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&out[written]),
+                                                            bytes.data() + start, static_cast<int>(length)));
     }
+    out.resize(written);
     return out;
 }
 
@@ -58,23 +67,17 @@ std::string encodeBase64(std::string_view bytes) {
 std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
     const auto padding = paddingOf(text);
-    if (!padding) return std::nullopt;
-    const auto data = text.substr(0, text.size() - *padding);
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    std::uint32_t bits = 0;
-    int bitCount = 0;
-    for (const char character : data) {
-        const auto value = sextet(character);
-        if (value == notInAlphabet) return std::nullopt;
-        bits = (bits << 6) | value;
-        bitCount += 6;
-        if (bitCount >= 8) {
-            bitCount -= 8;
-            out.push_back(static_cast<std::uint8_t>(bits >> bitCount));
-            bits &= (1u << bitCount) - 1;
-        }
+    if (!padding || !isStrictBase64(text.substr(0, text.size() - *padding))) return std::nullopt;
+    std::vector<std::uint8_t> out(text.size() / 4 * 3);
+    std::size_t written = 0;
+    for (std::size_t start = 0; start < text.size(); start += kCharactersPerPiece) {
+        const std::size_t length = std::min(kCharactersPerPiece, text.size() - start);
+        const int decoded = EVP_DecodeBlock(out.data() + written, asUnsigned(text.data() + start),
+                                            static_cast<int>(length));
+        if (decoded < 0) return std::nullopt;
+        written += static_cast<std::size_t>(decoded);
     }
+    out.resize(written - *padding);
     return out;
 }
 

@@ -53,6 +53,26 @@ TEST(Base64, RefusesTextThatIsNotBase64) {
     }
 }
 
+// Longer than one piece of the coder in both directions, with a tail group needing padding.
+TEST(Base64, CodesALongInputWhole) {
+    constexpr std::size_t groups = 5'000'000;
+    std::string plain;
+    plain.reserve(groups * 3 + 1);
+    std::string expected;
+    expected.reserve(groups * 4 + 4);
+    for (std::size_t i = 0; i < groups; ++i) {
+        plain += "foo";
+        expected += "Zm9v";
+    }
+    plain += "\xFB";
+    expected += "+w==";
+    const std::string encoded = text::encodeBase64(plain);
+    EXPECT_TRUE(encoded == expected) << "the encoding differs or has another length: " << encoded.size();
+    const auto decoded = text::decodeBase64(encoded);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_TRUE(asText(*decoded) == plain) << "decoded " << decoded->size() << " bytes";
+}
+
 TEST(Base64, IgnoresUnusedLowBitsOfTheLastCharacter) {
     const auto decoded = text::decodeBase64("Zh==");
     ASSERT_TRUE(decoded.has_value());
