@@ -38,6 +38,13 @@ inline void report(benchmark::State& state, std::int64_t start) {
 
 }  // namespace heappeak
 
+// The compiler sees delete free a block that new did not return as it stands (it sits one header further);
+// the pair below is matched by construction.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Warray-bounds"
+
 void* operator new(std::size_t size) {
     void* block = std::malloc(size + alignof(std::max_align_t));
     if (!block) throw std::bad_alloc();
@@ -56,3 +63,5 @@ void operator delete(void* pointer) noexcept {
 void operator delete(void* pointer, std::size_t) noexcept {
     operator delete(pointer);
 }
+
+#pragma GCC diagnostic pop

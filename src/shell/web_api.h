@@ -36,15 +36,15 @@ Command poiTags(const std::string& lang);
 Command contentTags(const std::string& lang);
 // The fields of a POI creation; an optional field that holds nothing is left out of the post.
 struct PoiCreation {
-    std::string targetname;
-    std::string email;
-    std::optional<std::string> base64;  // the AR images, joined with "|"
+    std::string targetname{};
+    std::string email{};
+    std::optional<std::string> base64{};  // the AR images, joined with "|"
     bool editable = false;
     bool activo = false;
-    std::optional<std::string> tags;        // joined with ","
-    std::optional<std::string> contenidos;  // joined with "||"
-    std::optional<std::string> latMap;
-    std::optional<std::string> lngMap;
+    std::optional<std::string> tags{};        // joined with ","
+    std::optional<std::string> contenidos{};  // joined with "||"
+    std::optional<std::string> latMap{};
+    std::optional<std::string> lngMap{};
 };
 // The creation's fields in the order the server reads them; "editable" and "activo" go as "True" when set.
 Command createPoi(const PoiCreation& poi);

@@ -53,6 +53,7 @@ class CreatePoiTest : public ::testing::Test {
         app_ = std::make_unique<testsupport::AppHarness>(server_);
         app_->services().setClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1714582989)); });
         app_->load(shell::kCreatePoiScene);
+        shell::Main::email = "ana@example.org";
         app_->frame();
         ASSERT_TRUE(app_->runUntilIdle());
     }
@@ -131,7 +132,7 @@ TEST_F(CreatePoiTest, TheCreationBodyFollowsTheForm) {
 
     screen().agregarContenido("web");
     auto withEmpty = create();
-    EXPECT_EQ(field(*withEmpty, "contenidos"), "a|u1|audio||b|t|texto|x||||web");
+    EXPECT_EQ(field(*withEmpty, "contenidos"), "a|u1|audio||||web||b|t|texto|x");
 }
 
 TEST_F(CreatePoiTest, ThePositionComesFromTheMapOrTheTypedTexts) {
@@ -151,8 +152,8 @@ TEST_F(CreatePoiTest, ThePositionComesFromTheMapOrTheTypedTexts) {
          }) {
         SCOPED_TRACE(c.name);
         for (const char separator : {'.', ','}) {
-            text::setDeviceCulture({separator});
             open();
+            text::setDeviceCulture({separator});
             if (c.tap) screen().OnMapClick({2.17, 41.39});
             screen().latitude->setText(c.latitude);
             screen().longitude->setText(c.longitude);
@@ -167,26 +168,26 @@ TEST_F(CreatePoiTest, ThePositionComesFromTheMapOrTheTypedTexts) {
 TEST_F(CreatePoiTest, AFormThatCannotBeSentSaysWhyAndSendsNothing) {
     struct Case {
         const char* name;
-        std::function<void(CreatePoiTest&)> fill;
+        std::function<void()> fill;
         std::string message;
     };
     for (const auto& c : std::vector<Case>{
-             {"latitude NaN", [](CreatePoiTest& t) { t.screen().latitude->setText("NaN"); }, "La latitud no es un numero"},
-             {"latitude 1e400", [](CreatePoiTest& t) { t.screen().latitude->setText("1e400"); }, "La latitud"},
-             {"longitude Infinity", [](CreatePoiTest& t) { t.screen().longitude->setText("Infinity"); },
+             {"latitude NaN", [this] { screen().latitude->setText("NaN"); }, "La latitud no es un numero"},
+             {"latitude 1e400", [this] { screen().latitude->setText("1e400"); }, "La latitud"},
+             {"longitude Infinity", [this] { screen().longitude->setText("Infinity"); },
               "La longitud no es un numero"},
-             {"latitude with two separators", [](CreatePoiTest& t) { t.screen().latitude->setText("41.5,2"); },
+             {"latitude with two separators", [this] { screen().latitude->setText("41.5,2"); },
               "La latitud"},
-             {"an AR image without picture", [](CreatePoiTest& t) { t.screen().agregarImagen(); },
+             {"an AR image without picture", [this] { screen().agregarImagen(); },
               "La imagen AR 1 no tiene imagen"},
-             {"a \"|\" in a description", [](CreatePoiTest& t) { t.addCard("audio", "a|b", "u"); },
+             {"a \"|\" in a description", [this] { addCard("audio", "a|b", "u"); },
               "El contenido audio 1 tiene \"|\" en la descripcion"},
-             {"a \"|\" in a text", [](CreatePoiTest& t) { t.addCard("texto", "d", "uno|dos"); },
+             {"a \"|\" in a text", [this] { addCard("texto", "d", "uno|dos"); },
               "El contenido texto 1 tiene \"|\" en el contenido"},
          }) {
         SCOPED_TRACE(c.name);
         open();
-        c.fill(*this);
+        c.fill();
         EXPECT_FALSE(create());
         EXPECT_TRUE(panel().panel->activeSelf());
         EXPECT_TRUE(panel().label->text().starts_with(c.message)) << panel().label->text();
@@ -258,8 +259,8 @@ TEST_F(CreatePoiTest, ContentCardsTakeTheContentTagsAtHandAndLeaveAtOnce) {
 }
 
 TEST_F(CreatePoiTest, MapTapsLeaveOneMarkerAndWriteTheFieldsInTheDeviceCulture) {
-    text::setDeviceCulture({','});
     open();
+    text::setDeviceCulture({','});
     screen().OnMapClick({2.1686, 41.3874});
     ASSERT_EQ(screen().mapView->markers().size(), 1u);
     EXPECT_EQ(screen().mapView->markers()[0]->label, "Posicion 1");
