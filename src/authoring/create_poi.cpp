@@ -340,8 +340,10 @@ void CreatePoi::agregarContenido(const std::string& tipo) {
     engine::Object* container = type ? this->*type->container : nullptr;
     if (!type || !container || !prefabContenido) return;
     engine::Object& card = prefabContenido(*container);
-    if (engine::Object* tagList = tagListOf(card))
+    if (engine::Object* tagList = tagListOf(card)) {
         for (const std::string& name : etiquetasContenido) addTagToggle(*tagList, name);
+        rebuild(tagList);
+    }
     engine::Object* header = card.childAt(0);
     if (engine::Object* title = header ? header->childAt(0) : nullptr)
         if (auto* text = title->component<ui::Text>()) text->setText(type->title);

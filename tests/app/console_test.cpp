@@ -232,5 +232,30 @@ TEST(TourTest, TheGpsTourWalksPastThePoisAndAlongARoute) {
     EXPECT_THAT(transcript, Not(HasSubstr(gps::ContenidoGPS::settings.walkingDirectionsToken)));
 }
 
+TEST(TourTest, TheAuthoringTourCreatesAPoiThatTheGpsScreenFinds) {
+    standin::StandinServer standin({.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"});
+    standin.start();
+    const std::string base = "http://127.0.0.1:" + std::to_string(standin.port());
+    testsupport::LoopbackServer unused;
+    testsupport::AppHarness app(unused, [&base](AppSettings& settings) {
+        settings.apiBase = base;
+        settings.assetBase = base + "/uploads";
+        settings.modelServiceBase = base + "/model-service";
+    });
+    app.load(shell::kLoginScene);
+    app.frame();
+    app.driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
+    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/author.script");
+    runConsole(app.driver(), tour, ConsoleMode::Echo);
+    const std::string transcript = app.takeOutput();
+    for (const std::string& line : std::vector<std::string>{
+             "marker \"Posicion 1\" at lat 41.387500", "Imagen raw image \"picture.png\" 16x16",
+             "Imagen raw image \"Screenshot", "Label text \"audioguía\"",
+             "loadingText text \"Se ha creado el punto de interes correctamente\"",
+             "\"Palau de la Música\" hotspot off waiting radius 1/6 m"})
+        EXPECT_THAT(transcript, HasSubstr(line));
+    EXPECT_THAT(transcript, Not(HasSubstr("error")));
+}
+
 }  // namespace
 }  // namespace app::testing

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <string_view>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -42,6 +44,48 @@ std::string readFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "+" is a blank and "%XX" a byte; a "%" not followed by two hex digits stays as it is.
+std::string formDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+                   hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The fields of an application/x-www-form-urlencoded body.
+Form parseFormBody(std::string_view body) {
+    Form form;
+    while (!body.empty()) {
+        const std::size_t amp = body.find('&');
+        const std::string_view pair = body.substr(0, amp);
+        if (!pair.empty()) {
+            const std::size_t eq = pair.find('=');
+            form.emplace(formDecode(pair.substr(0, eq)),
+                         eq == std::string_view::npos ? std::string() : formDecode(pair.substr(eq + 1)));
+        }
+        if (amp == std::string_view::npos) break;
+        body.remove_prefix(amp + 1);
+    }
+    return form;
+}
+
 // A Host header fit to start a URL with: a host name or address and a port, nothing else.
 bool isPlainHost(const std::string& host) {
     return !host.empty() && std::all_of(host.begin(), host.end(), [](unsigned char c) {
@@ -80,9 +124,17 @@ struct StandinServer::Impl {
 
 void StandinServer::Impl::addRoutes() {
     using Script = Reply (DemoApi::*)(const Form&);
+    // The body is read here, not by cpp-httplib, which refuses a URL-encoded form of more than 8 KiB: a POI
+    // creation carries its AR images.
     auto script = [this](const char* path, Script answer) {
-        server.Post(path, [this, answer](const httplib::Request& request, httplib::Response& response) {
-            send(response, (api.*answer)(request.params));
+        server.Post(path, [this, answer](const httplib::Request&, httplib::Response& response,
+                                         const httplib::ContentReader& content) {
+            std::string body;
+            content([&body](const char* data, std::size_t length) {
+                body.append(data, length);
+                return true;
+            });
+            send(response, (api.*answer)(parseFormBody(body)));
         });
     };
     script("/server.php", &DemoApi::server);
