@@ -56,7 +56,8 @@ void BM_CreationBody(benchmark::State& state) {
         poi.email = "demo@brivanta.test";
         for (const engine::Texture& image : images) poi.imagenesAR.push_back(authoring::encodeArImage(image));
         poi.contenidos = {{"Historia", "https://media.brivanta.test/palau.mp3", "audio", {"audioguía"}}};
-        const shell::api::Command command = shell::api::createPoi(authoring::creationFields(poi, {true, "", ""}));
+        const shell::api::Command command =
+            shell::api::createPoi(authoring::creationFields(poi, {true, "", ""}));
         benchmark::DoNotOptimize(command.form.fields().data());
     }
     heappeak::report(state, start);
@@ -69,7 +70,8 @@ void BM_PngAndBase64(benchmark::State& state) {
     const std::int64_t start = heappeak::begin();
     for (auto _ : state) {
         std::vector<std::string> encoded;
-        for (const engine::Texture& image : rgb) encoded.push_back(text::encodeBase64(media::encodePng(image)));
+        for (const engine::Texture& image : rgb)
+            encoded.push_back(text::encodeBase64(media::encodePng(image)));
         benchmark::DoNotOptimize(encoded.data());
     }
     heappeak::report(state, start);

@@ -49,8 +49,8 @@ struct AppSettings {
     std::string walkingDirectionsBase = "http://127.0.0.1:8080/walking/directions/v5/mapbox/walking";
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;  // the console's in-memory log
     std::size_t metadataFileLimitBytes = kMebibyte;               // a file the console's `recognise` reads
-    std::filesystem::path galleryFolder;  // empty: "gallery" in the app data folder
-    int maxTextureSize = 4096;            // the device's largest texture side, in pixels
+    std::filesystem::path galleryFolder;                          // empty: "gallery" in the app data folder
+    int maxTextureSize = 4096;  // the device's largest texture side, in pixels
     // A PNG or JPEG picture the screen shows under the UI as the camera's still image; empty: plain grey.
     std::filesystem::path cameraImage;
 };

@@ -37,13 +37,16 @@ constexpr const char* kCreated = "Se ha creado el punto de interes correctamente
 const std::array<CreatePoi::CardType, 6>& cardTypes() {
     using C = CreatePoi;
     static const std::array<C::CardType, 6> types{{
-        {"audio", "audio", "Digite descripcion del audio", "Digite url del audio", &C::ContenedorAudios, &C::audios},
-        {"imagen", "imagen", "Digite descripcion de la imagen", "Digite url de la imagen", &C::ContenedorImagenes,
-         &C::imagenes},
-        {"video", "video", "Digite descripcion del video", "Digite url del video", &C::ContenedorVideos, &C::videos},
-        {"modelo", "modelo 3D", "Digite descripcion del modelo 3D", "Digite url del modelo 3D", &C::ContenedorModelos,
-         &C::modelos},
-        {"web", "web", "Digite descripcion del sitio web", "Digite url del sitio web", &C::ContenedorWebs, &C::webs},
+        {"audio", "audio", "Digite descripcion del audio", "Digite url del audio", &C::ContenedorAudios,
+         &C::audios},
+        {"imagen", "imagen", "Digite descripcion de la imagen", "Digite url de la imagen",
+         &C::ContenedorImagenes, &C::imagenes},
+        {"video", "video", "Digite descripcion del video", "Digite url del video", &C::ContenedorVideos,
+         &C::videos},
+        {"modelo", "modelo 3D", "Digite descripcion del modelo 3D", "Digite url del modelo 3D",
+         &C::ContenedorModelos, &C::modelos},
+        {"web", "web", "Digite descripcion del sitio web", "Digite url del sitio web", &C::ContenedorWebs,
+         &C::webs},
         {"texto", "texto", "Digite descripcion del texto", "Digite texto", &C::ContenedorTextos, &C::textos},
     }};
     return types;
@@ -151,7 +154,8 @@ void CreatePoi::start() {
     closeLoadingImage = require<ui::Image>(LoadingPanel, {2}, "LoadingPanel");
     startRoutine(descargarEtiquetasPoi());
     startRoutine(descargarEtiquetasContenido());
-    if (mapView) mapView->onMapClick.addListener(*this, [this](const map::GeoPoint& point) { OnMapClick(point); });
+    if (mapView)
+        mapView->onMapClick.addListener(*this, [this](const map::GeoPoint& point) { OnMapClick(point); });
 }
 
 std::vector<std::string> CreatePoi::ObtenerEtiquetasContenido(const engine::Object* contenedor) const {
@@ -218,7 +222,8 @@ text::Result<void> CreatePoi::readContents(Poi& poi) const {
                 return text::failure(which + " tiene \"|\" en el contenido");
             for (const std::string& tag : content.etiquetas)
                 if (tag.find_first_of("|,") != std::string::npos)
-                    return text::failure(which + " tiene la etiqueta " + text::quoted(tag) + " con \"|\" o \",\"");
+                    return text::failure(which + " tiene la etiqueta " + text::quoted(tag) +
+                                         " con \"|\" o \",\"");
             poi.contenidos.push_back(std::move(content));
         }
     }
@@ -226,8 +231,7 @@ text::Result<void> CreatePoi::readContents(Poi& poi) const {
 }
 
 PositionTexts CreatePoi::positionTexts() const {
-    return {mapView && !mapView->markers().empty(),
-            latitude ? text::trim(latitude->text()) : std::string(),
+    return {mapView && !mapView->markers().empty(), latitude ? text::trim(latitude->text()) : std::string(),
             longitude ? text::trim(longitude->text()) : std::string()};
 }
 
@@ -282,8 +286,8 @@ engine::Routine CreatePoi::descargarEtiquetasPoi() {
 }
 
 engine::Routine CreatePoi::descargarEtiquetasContenido() {
-    return downloadTags(shell::api::contentTags(shell::Web::SystemLanguage), "Descargando etiquetas contenido ...",
-                        false);
+    return downloadTags(shell::api::contentTags(shell::Web::SystemLanguage),
+                        "Descargando etiquetas contenido ...", false);
 }
 
 engine::Routine CreatePoi::downloadTags(shell::api::Command command, std::string progress, bool poiTags) {
@@ -347,19 +351,21 @@ void CreatePoi::agregarContenido(const std::string& tipo) {
     engine::Object* header = card.childAt(0);
     if (engine::Object* title = header ? header->childAt(0) : nullptr)
         if (auto* text = title->component<ui::Text>()) text->setText(type->title);
-    if (auto* input = inputAt(card, 1); input && input->placeholder) input->placeholder->setText(type->descriptionPrompt);
-    if (auto* input = inputAt(card, 2); input && input->placeholder) input->placeholder->setText(type->contentPrompt);
+    if (auto* input = inputAt(card, 1); input && input->placeholder)
+        input->placeholder->setText(type->descriptionPrompt);
+    if (auto* input = inputAt(card, 2); input && input->placeholder)
+        input->placeholder->setText(type->contentPrompt);
     std::vector<engine::Object*>& list = this->*type->list;
     if (engine::Object* remove = header ? header->childAt(1) : nullptr)
         if (auto* button = remove->component<ui::Button>())
-            button->onClick.setListener(*this, [this, card = &card, &list, container] {
-                deleteCard(card, list, container);
-            });
+            button->onClick.setListener(
+                *this, [this, card = &card, &list, container] { deleteCard(card, list, container); });
     list.push_back(&card);
     rebuild(container);
 }
 
-void CreatePoi::deleteCard(engine::Object* card, std::vector<engine::Object*>& list, engine::Object* container) {
+void CreatePoi::deleteCard(engine::Object* card, std::vector<engine::Object*>& list,
+                           engine::Object* container) {
     std::erase(list, card);
     card->destroyNow();
     rebuild(container);
@@ -383,7 +389,8 @@ void CreatePoi::agregarImagen() {
     ui::RawImage* picture = pictureObject ? pictureObject->component<ui::RawImage>() : nullptr;
     const auto bind = [this, &card](std::size_t index, std::function<void()> action) {
         if (engine::Object* child = card.childAt(index))
-            if (auto* button = child->component<ui::Button>()) button->onClick.setListener(*this, std::move(action));
+            if (auto* button = child->component<ui::Button>())
+                button->onClick.setListener(*this, std::move(action));
     };
     bind(1, [this, picture] { startRoutine(seleccionarImagenCarrete(picture)); });
     bind(2, [this, picture] { abrirCamara(picture); });
@@ -397,24 +404,26 @@ engine::Routine CreatePoi::seleccionarImagenCarrete(ui::RawImage* imagen) {
     if (!imagen) co_return;
     const engine::ObjectRef card(imagen->object().parent());
     gallery::Gallery& gallery = services::of(*this).gallery();
-    const gallery::Permission permission = gallery.pickImage(
-        *this, "Select a PNG image", "image/png", [this, card](const std::optional<std::filesystem::path>& path) {
-            engine().log().info("Image path: " + (path ? path->string() : std::string()));
-            if (!path) return;
-            auto texture = services::of(*this).gallery().loadImage(*path);
-            if (!texture) {
-                engine().log().info("Couldn't load texture from " + path->string());
-                return;
-            }
-            showPicture(card, texture.value());
-        });
+    const gallery::Permission permission =
+        gallery.pickImage(*this, "Select a PNG image", "image/png",
+                          [this, card](const std::optional<std::filesystem::path>& path) {
+                              engine().log().info("Image path: " + (path ? path->string() : std::string()));
+                              if (!path) return;
+                              auto texture = services::of(*this).gallery().loadImage(*path);
+                              if (!texture) {
+                                  engine().log().info("Couldn't load texture from " + path->string());
+                                  return;
+                              }
+                              showPicture(card, texture.value());
+                          });
     engine().log().info("Permission result: " + std::string(gallery::permissionName(permission)));
 }
 
 void CreatePoi::showPicture(const engine::ObjectRef& card, engine::TexturePtr texture) {
     engine::Object* alive = card.get();
     engine::Object* picture = alive ? alive->childAt(0) : nullptr;
-    if (auto* image = picture ? picture->component<ui::RawImage>() : nullptr) image->texture = std::move(texture);
+    if (auto* image = picture ? picture->component<ui::RawImage>() : nullptr)
+        image->texture = std::move(texture);
 }
 
 void CreatePoi::abrirCamara(ui::RawImage* image) {

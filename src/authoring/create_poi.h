@@ -85,7 +85,8 @@ class CreatePoi : public engine::Component {
     void crearPuntoInteres();
     void CrearPoi(const Poi& newPoi);
     engine::Routine crearPeticion(std::string uri, net::Form www);
-    std::vector<std::string> ObtenerEtiquetasContenido(const engine::Object* contenedorEtiquetasContenido) const;
+    std::vector<std::string> ObtenerEtiquetasContenido(
+        const engine::Object* contenedorEtiquetasContenido) const;
     static engine::Texture duplicateTexture(const engine::Texture& source);
 
     engine::Routine descargarEtiquetasPoi();

@@ -81,13 +81,15 @@ void buildForm(Object& canvas, CreatePoi& host) {
     host.edition = &rightsGroup(form, "Edicion", "RadioButtonTodos");
     host.ContenedorEtiquetasPoi = &stacked(form, "ContenedorEtiquetasPoi");
     host.ContenedorARImages = &stacked(form, "ContenedorARImages");
-    ui::addButton(form, "ButtonAddImagen", "Agregar imagen AR").onClick.bind([&host] { host.agregarImagen(); });
+    ui::addButton(form, "ButtonAddImagen", "Agregar imagen AR").onClick.bind([&host] {
+        host.agregarImagen();
+    });
     host.latitude = &ui::addInputField(form, "InputLatitud", "Latitud");
     host.longitude = &ui::addInputField(form, "InputLongitud", "Longitud");
-    engine::Object* CreatePoi::*containers[] = {&CreatePoi::ContenedorAudios,  &CreatePoi::ContenedorImagenes,
-                                                &CreatePoi::ContenedorVideos,  &CreatePoi::ContenedorModelos,
-                                                &CreatePoi::ContenedorWebs,    &CreatePoi::ContenedorTextos};
-    const char* names[] = {"ContenedorAudios", "ContenedorImagenes", "ContenedorVideos",
+    engine::Object* CreatePoi::*containers[] = {&CreatePoi::ContenedorAudios, &CreatePoi::ContenedorImagenes,
+                                                &CreatePoi::ContenedorVideos, &CreatePoi::ContenedorModelos,
+                                                &CreatePoi::ContenedorWebs,   &CreatePoi::ContenedorTextos};
+    const char* names[] = {"ContenedorAudios",  "ContenedorImagenes", "ContenedorVideos",
                            "ContenedorModelos", "ContenedorWebs",     "ContenedorTextos"};
     const char* words[] = {"audio", "imagen", "video", "modelo", "web", "texto"};
     for (std::size_t i = 0; i < std::size(words); ++i) {

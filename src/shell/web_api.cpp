@@ -46,9 +46,9 @@ Command contentTags(const std::string& lang) {
 }
 
 Command createPoi(const PoiCreation& poi) {
-    Command creation = command(kCreatePoiScript, {{"crearPuntoInteres", "crearPuntoInteres"},
-                                                  {"targetname", poi.targetname},
-                                                  {"email", poi.email}});
+    Command creation = command(
+        kCreatePoiScript,
+        {{"crearPuntoInteres", "crearPuntoInteres"}, {"targetname", poi.targetname}, {"email", poi.email}});
     net::Form& form = creation.form;
     if (poi.base64) form.add("base64", *poi.base64);
     if (poi.editable) form.add("editable", "True");

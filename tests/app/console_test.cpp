@@ -113,15 +113,27 @@ TEST(FrontEndTest, HelpPrintsTheFlagsAndEverySettingWithItsDefault) {
     EXPECT_EQ(err.str(), "");
     const std::string usage = out.str();
     EXPECT_TRUE(usage.starts_with("usage: brivanta [--api URL]")) << usage;
-    for (const char* line :
-         {"\n  --config FILE ", "\n  --script FILE ", "\n  --help ", "brivanta.ini",
-          "\n  api_base = http://127.0.0.1:8080\n", "\n  connect_timeout = 15\n", "\n  api_timeout = 60\n",
-          "\n  download_timeout = 600\n", "\n  low_speed_limit = 1024\n", "\n  low_speed_time = 30\n",
-          "\n  messages_timeout = 10\n", "\n  api_reply_limit = 4194304\n",
-          "\n  download_limit = 268435456\n", "\n  model_service_domain = sketchfab.com\n",
-          "\n  video_short_link_domain = youtu.be\n", "\n  log_lines = 1000\n",
-          "\n  metadata_file_limit = 1048576\n", "\n  ca_file = \n", "\n  max_texture_size = 4096\n",
-          "/gallery\n      the device's picture gallery", "\n  camera_image = \n"})
+    for (const char* line : {"\n  --config FILE ",
+                             "\n  --script FILE ",
+                             "\n  --help ",
+                             "brivanta.ini",
+                             "\n  api_base = http://127.0.0.1:8080\n",
+                             "\n  connect_timeout = 15\n",
+                             "\n  api_timeout = 60\n",
+                             "\n  download_timeout = 600\n",
+                             "\n  low_speed_limit = 1024\n",
+                             "\n  low_speed_time = 30\n",
+                             "\n  messages_timeout = 10\n",
+                             "\n  api_reply_limit = 4194304\n",
+                             "\n  download_limit = 268435456\n",
+                             "\n  model_service_domain = sketchfab.com\n",
+                             "\n  video_short_link_domain = youtu.be\n",
+                             "\n  log_lines = 1000\n",
+                             "\n  metadata_file_limit = 1048576\n",
+                             "\n  ca_file = \n",
+                             "\n  max_texture_size = 4096\n",
+                             "/gallery\n      the device's picture gallery",
+                             "\n  camera_image = \n"})
         EXPECT_THAT(usage, HasSubstr(line));
 }
 

@@ -51,7 +51,8 @@ class CreatePoiTest : public ::testing::Test {
 
     void open() {
         app_ = std::make_unique<testsupport::AppHarness>(server_);
-        app_->services().setClock([] { return std::chrono::system_clock::time_point(std::chrono::seconds(1714582989)); });
+        app_->services().setClock(
+            [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1714582989)); });
         app_->load(shell::kCreatePoiScene);
         shell::Main::email = "ana@example.org";
         app_->frame();
@@ -79,10 +80,12 @@ class CreatePoiTest : public ::testing::Test {
         for (const auto& [key, value] : fields) out.push_back(key);
         return out;
     }
-    engine::Object& addCard(const std::string& tipo, const std::string& description, const std::string& content) {
+    engine::Object& addCard(const std::string& tipo, const std::string& description,
+                            const std::string& content) {
         screen().agregarContenido(tipo);
-        engine::Object& card = *(tipo == "audio" ? screen().audios : tipo == "texto" ? screen().textos
-                                                                                     : screen().webs)
+        engine::Object& card = *(tipo == "audio"   ? screen().audios
+                                 : tipo == "texto" ? screen().textos
+                                                   : screen().webs)
                                     .back();
         card.child(1).component<ui::InputField>()->setText(description);
         card.child(2).component<ui::InputField>()->setText(content);
@@ -93,7 +96,9 @@ class CreatePoiTest : public ::testing::Test {
         for (const auto& child : container.children()) toggles.push_back(child->component<ui::Toggle>());
         return toggles;
     }
-    engine::Object& tagList(engine::Object& card) { return *card.child(3).find("EtiquetasList/Scroll View/Viewport/Content"); }
+    engine::Object& tagList(engine::Object& card) {
+        return *card.child(3).find("EtiquetasList/Scroll View/Viewport/Content");
+    }
     void chooseRights(ui::ToggleGroup* group, const std::string& name) {
         for (ui::Toggle* toggle : group->toggles())
             if (toggle->object().name() == name) toggle->setIsOn(true);
@@ -111,8 +116,11 @@ TEST_F(CreatePoiTest, TheCreationBodyFollowsTheForm) {
     open();
     auto empty = create();
     ASSERT_TRUE(empty);
-    EXPECT_EQ(*empty, (Fields{{"crearPuntoInteres", "crearPuntoInteres"}, {"targetname", ""},
-                              {"email", "ana@example.org"}, {"editable", "True"}, {"activo", "True"}}));
+    EXPECT_EQ(*empty, (Fields{{"crearPuntoInteres", "crearPuntoInteres"},
+                              {"targetname", ""},
+                              {"email", "ana@example.org"},
+                              {"editable", "True"},
+                              {"activo", "True"}}));
     EXPECT_EQ(panel().label->text(), "Se ha creado el punto de interes correctamente");
 
     chooseRights(screen().visualization, "RadioButtonSoloYo");
@@ -125,7 +133,8 @@ TEST_F(CreatePoiTest, TheCreationBodyFollowsTheForm) {
     addCard("audio", "a", "u1");
     auto full = create();
     ASSERT_TRUE(full);
-    EXPECT_EQ(names(*full), (std::vector<std::string>{"crearPuntoInteres", "targetname", "email", "tags", "contenidos"}));
+    EXPECT_EQ(names(*full),
+              (std::vector<std::string>{"crearPuntoInteres", "targetname", "email", "tags", "contenidos"}));
     EXPECT_EQ(field(*full, "targetname"), "Museu ");
     EXPECT_EQ(field(*full, "tags"), "arte,historia");
     EXPECT_EQ(field(*full, "contenidos"), "a|u1|audio||b|t|texto|x");
@@ -176,8 +185,7 @@ TEST_F(CreatePoiTest, AFormThatCannotBeSentSaysWhyAndSendsNothing) {
              {"latitude 1e400", [this] { screen().latitude->setText("1e400"); }, "La latitud"},
              {"longitude Infinity", [this] { screen().longitude->setText("Infinity"); },
               "La longitud no es un numero"},
-             {"latitude with two separators", [this] { screen().latitude->setText("41.5,2"); },
-              "La latitud"},
+             {"latitude with two separators", [this] { screen().latitude->setText("41.5,2"); }, "La latitud"},
              {"an AR image without picture", [this] { screen().agregarImagen(); },
               "La imagen AR 1 no tiene imagen"},
              {"a \"|\" in a description", [this] { addCard("audio", "a|b", "u"); },
@@ -198,7 +206,8 @@ TEST_F(CreatePoiTest, AFormThatCannotBeSentSaysWhyAndSendsNothing) {
     engine::Object& card = addCard("web", "d", "u");
     tagsOf(tagList(card))[0]->setIsOn(true);
     EXPECT_FALSE(create());
-    EXPECT_TRUE(panel().label->text().starts_with("El contenido web 1 tiene la etiqueta \"a,b\"")) << panel().label->text();
+    EXPECT_TRUE(panel().label->text().starts_with("El contenido web 1 tiene la etiqueta \"a,b\""))
+        << panel().label->text();
 }
 
 TEST_F(CreatePoiTest, TheServersReplyOrTheRequestsErrorIsShown) {
@@ -255,7 +264,8 @@ TEST_F(CreatePoiTest, ContentCardsTakeTheContentTagsAtHandAndLeaveAtOnce) {
     EXPECT_EQ(container.childCount(), 1u);
     EXPECT_LT(container.component<ui::RectTransform>()->height, twoCards);
     EXPECT_EQ(screen().videos[0]->child(0).child(0).component<ui::Text>()->text(), "video");
-    EXPECT_EQ(screen().videos[0]->child(2).component<ui::InputField>()->placeholder->text(), "Digite url del video");
+    EXPECT_EQ(screen().videos[0]->child(2).component<ui::InputField>()->placeholder->text(),
+              "Digite url del video");
 }
 
 TEST_F(CreatePoiTest, MapTapsLeaveOneMarkerAndWriteTheFieldsInTheDeviceCulture) {
@@ -280,7 +290,9 @@ TEST_F(CreatePoiTest, AGalleryPickFillsOnlyItsCard) {
     std::ofstream(picture, std::ios::binary) << mediaFile("picture.png");
     screen().agregarImagen();
     screen().agregarImagen();
-    auto pictureOf = [this](std::size_t card) { return screen().imagenesAR[card]->child(0).component<ui::RawImage>(); };
+    auto pictureOf = [this](std::size_t card) {
+        return screen().imagenesAR[card]->child(0).component<ui::RawImage>();
+    };
     app_->services().gallery().supply(gallery::ChooseFile{"picture.png"});
     screen().imagenesAR[1]->child(1).component<ui::Button>()->press();
     app_->frames(3);
@@ -289,7 +301,8 @@ TEST_F(CreatePoiTest, AGalleryPickFillsOnlyItsCard) {
     EXPECT_TRUE(app_->log().contains("Permission result: Granted"));
     EXPECT_TRUE(app_->log().contains("Image path: " + picture.string()));
 
-    for (const gallery::Choice& choice : {gallery::Choice{gallery::CancelPick{}}, gallery::Choice{gallery::DenyPermission{}}}) {
+    for (const gallery::Choice& choice :
+         {gallery::Choice{gallery::CancelPick{}}, gallery::Choice{gallery::DenyPermission{}}}) {
         app_->services().gallery().supply(choice);
         screen().imagenesAR[0]->child(1).component<ui::Button>()->press();
         app_->frames(3);

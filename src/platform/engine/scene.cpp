@@ -60,7 +60,8 @@ void Scene::applyDestroys() {
         std::unordered_set<Object*> parents;
         std::vector<std::unique_ptr<Object>> destroyed;
         for (Object* o : tops)
-            if (o->parent() && parents.insert(o->parent()).second) o->parent()->detachDestroyedChildren(destroyed);
+            if (o->parent() && parents.insert(o->parent()).second)
+                o->parent()->detachDestroyedChildren(destroyed);
     }
     buried_.clear();
 }

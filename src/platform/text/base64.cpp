@@ -72,8 +72,8 @@ std::optional<std::vector<std::uint8_t>> decodeBase64(std::string_view text) {
     std::size_t written = 0;
     for (std::size_t start = 0; start < text.size(); start += kCharactersPerPiece) {
         const std::size_t length = std::min(kCharactersPerPiece, text.size() - start);
-        const int decoded = EVP_DecodeBlock(out.data() + written, asUnsigned(text.data() + start),
-                                            static_cast<int>(length));
+        const int decoded =
+            EVP_DecodeBlock(out.data() + written, asUnsigned(text.data() + start), static_cast<int>(length));
         if (decoded < 0) return std::nullopt;
         written += static_cast<std::size_t>(decoded);
     }

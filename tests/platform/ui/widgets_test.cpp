@@ -143,7 +143,8 @@ TEST_F(WidgetsTest, ALayoutRebuildStacksTheShownChildren) {
     engine::Object& list = engine_.activeScene()->addObject("List");
     LayoutGroup& layout = list.addComponent<LayoutGroup>();
     layout.spacing = 5;
-    for (const float height : {40.0f, 60.0f, 30.0f}) list.addChild("Item").addComponent<RectTransform>().height = height;
+    for (const float height : {40.0f, 60.0f, 30.0f})
+        list.addChild("Item").addComponent<RectTransform>().height = height;
     list.child(2).setActive(false);
     layout.rebuildImmediate();
     EXPECT_FLOAT_EQ(list.component<RectTransform>()->height, 105);
