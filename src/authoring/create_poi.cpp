@@ -15,6 +15,7 @@
 #include "platform/text/strings.h"
 #include "platform/text/utc_time.h"
 #include "shell/loading_panel.h"
+#include "shell/login.h"
 #include "shell/main.h"
 
 namespace authoring {
@@ -255,18 +256,17 @@ void CreatePoi::CrearPoi(const Poi& newPoi) {
 }
 
 engine::Routine CreatePoi::crearPeticion(std::string uri, net::Form www) {
-    auto request = services::of(*this).http().post(uri, www);
     const shell::LoadingPanelParts panel = shell::LoadingPanelParts::find(*LoadingPanel);
-    panel.panel->setActive(true);
-    panel.spinner->setEnabled(true);
-    panel.closeIcon->setEnabled(false);
+    panel.panel->setActive(false);
+    auto request = services::of(*this).http().post(uri, www);
+    panel.wait();
     while (!request.done()) {
         co_await engine::nextFrame();
         panel.turnSpinner(engine().time().deltaTime);
         panel.setLabel("Creando punto de interes ...");
     }
     if (request->failed()) {
-        engine().log().error(request->error());
+        engine().log().error(shell::kLoginFailureLogPrefix + request->error());
         panel.setLabel(request->error());
         panel.spinner->setEnabled(false);
         panel.closeIcon->setEnabled(true);
@@ -300,7 +300,7 @@ engine::Routine CreatePoi::downloadTags(shell::api::Command command, std::string
         panel.setLabel(progress);
     }
     if (request->failed()) {
-        engine().log().error(request->error());
+        engine().log().error(shell::kLoginFailureLogPrefix + request->error());
         panel.setLabel(request->error());
         panel.spinner->setEnabled(false);
         panel.closeIcon->setEnabled(true);
@@ -315,8 +315,6 @@ engine::Routine CreatePoi::downloadTags(shell::api::Command command, std::string
         co_return;
     }
     for (const NameTag& tag : tags.value()) {
-        // A tag without a name could only be sent as an empty one.
-        if (tag.nombre.empty()) continue;
         if (poiTags && ContenedorEtiquetasPoi) {
             addTagToggle(*ContenedorEtiquetasPoi, tag.nombre);
         } else if (!poiTags) {

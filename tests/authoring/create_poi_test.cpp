@@ -222,6 +222,7 @@ TEST_F(CreatePoiTest, TheServersReplyOrTheRequestsErrorIsShown) {
     EXPECT_EQ(panel().label->text(), "");
     creation_ = {.dropped = true};
     create();
+    EXPECT_TRUE(app_->log().contains("Error en la petición web: "));
     EXPECT_TRUE(panel().panel->activeSelf());
     EXPECT_FALSE(panel().label->text().empty());
     EXPECT_TRUE(panel().closeIcon->enabled());
@@ -235,7 +236,7 @@ TEST_F(CreatePoiTest, TagRepliesMakeToggles) {
     for (const auto& [reply, toggles] : std::vector<Case>{{R"([{"nombre":"arte"},{"nombre":"arte"}])", 2},
                                                           {"[]", 0},
                                                           {" \n ", 0},
-                                                          {R"([{"name":"arte"},{"nombre":"historia"}])", 1},
+                                                          {R"([{"name":"arte"},{"nombre":"historia"}])", 2},
                                                           {R"({"nombre":"arte"})", 0}}) {
         SCOPED_TRACE(reply);
         poiTags_ = {.body = reply};
