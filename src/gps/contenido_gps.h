@@ -143,6 +143,7 @@ class ContenidoGPS : public player::ContentPlayer {
     std::vector<engine::Object*> hotspotObjects() const;
 
     void removeMarkers(std::vector<map::Marker*>& markers);
+    void dropEarlierLine();
     void putRouteMarkers(const RutaSeleccionada& point);
     void fitZoom();
     void showRoutePoint(std::size_t index, const std::string& name);

@@ -53,8 +53,8 @@ void ContenidoGPS::obtenerContenidosGPS(const std::string& poiName) {
         appendUrls(webs, group.webs);
         appendUrls(textos, group.textos);
         appendUrls(pdfs, group.pdfs);
-        contents = true;
     }
+    contents = !ItemLists::empty();
     cargarContenidos(poiName);
 }
 

@@ -43,6 +43,15 @@ void ContenidoGPS::removeMarkers(std::vector<map::Marker*>& markers) {
     markers.clear();
 }
 
+// Each press starts afresh: the earlier drawing's line goes, and its reply, if it is still on its way, is
+// dropped, so the map never shows the line of a route other than the one drawn last.
+void ContenidoGPS::dropEarlierLine() {
+    if (stopRoutine(directionsRequest_))
+        engine().log().info("Se descarta la respuesta de las indicaciones de un dibujo anterior");
+    if (routeLine_ && mapView) mapView->removePolyline(*routeLine_);
+    routeLine_ = nullptr;
+}
+
 void ContenidoGPS::dibujarRutaGoogle() {
     if (!playerMarker && locationService)
         locationService->onLocationInited.setListener(*this, [this] { createPlayerMarker(); });
@@ -56,6 +65,7 @@ void ContenidoGPS::dibujarRutaGoogle() {
     if (poiNameSelected) poiNameSelected->object().setActive(true);
     if (botonRutaSiguiente) botonRutaSiguiente->setActive(true);
     removeMarkers(rutaMarker);
+    dropEarlierLine();
     const int chosen = DropdownRutas ? DropdownRutas->value() : 0;
     if (chosen < 1 || static_cast<std::size_t>(chosen) > rutas.rutas.size()) {
         posicion = 0;
@@ -75,8 +85,6 @@ void ContenidoGPS::dibujarRutaGoogle() {
         {},
         googleAPIKey};
     for (const Punto& waypoint : waypoints) request.waypoints.push_back(latLngOf(waypoint));
-    if (stopRoutine(directionsRequest_))
-        engine().log().info("Se descarta la respuesta de las indicaciones de un dibujo anterior");
     directionsRequest_ = startRoutine(requestDirections(std::move(request)));
     fitZoom();
     if (!puntosRutaSeleccionados.empty() && poiNameSelected) {
@@ -137,7 +145,6 @@ engine::Routine ContenidoGPS::requestDirections(directions::DirectionsRequest re
     OnGoogleDirectionsComplete(call.response());
 }
 
-// The line of a drawing replaces the line of the one before, so the map shows only the route drawn last.
 void ContenidoGPS::OnGoogleDirectionsComplete(const std::string& response) {
     engine().log().info(response);
     const auto result = directions::readDirections(response);

@@ -121,13 +121,15 @@ TEST_F(GpsTest, RowsAreGroupedByAdjacentPlace) {
 
 TEST_F(GpsTest, ContentsOfAllGroupsOfANameOpenInThePlayer) {
     setContents({.body = array({row("A", "audio", "a1"), row("B", "audio", "b1"), row("A", "audio", "a2"),
-                                row("A", "Audio", "ignored"), row(" A ", "texto", "spaced")})});
+                                row("A", "Audio", "ignored"), row(" A ", "texto", "spaced"), row("C", "mapa", "x")})});
     open();
     gps().obtenerContenidosGPS("A");
     EXPECT_EQ(gps().audios, (std::vector<std::string>{"a1", "a2"}));
     EXPECT_TRUE(gps().contents);
     EXPECT_TRUE(gps().textos.empty());
     EXPECT_FALSE(gps().GPSContentPanel->activeSelf());
+    gps().obtenerContenidosGPS("C");
+    EXPECT_FALSE(gps().contents);  // its group holds no item of a known type
     gps().obtenerContenidosGPS("none");
     EXPECT_FALSE(gps().contents);
     EXPECT_TRUE(gps().audios.empty());

@@ -187,6 +187,24 @@ TEST_F(RouteTest, NoRouteOrAFailedRequestDrawsNoLine) {
     }
 }
 
+TEST_F(RouteTest, EachPressTakesTheEarlierLineAway) {
+    openWithRoute(threePoints());
+    draw();
+    ASSERT_EQ(mapView().polylines().size(), 1u);
+    setDirections({.body = directionsReply("ZERO_RESULTS")});
+    draw();
+    EXPECT_TRUE(mapView().polylines().empty());
+
+    setDirections({.body = directionsReply(), .delay = std::chrono::milliseconds(300)});
+    app_->tap("Canvas/botonDibujarRuta");
+    gps().DropdownRutas->setValue(0);
+    app_->frame();
+    draw();
+    EXPECT_TRUE(mapView().polylines().empty());
+    EXPECT_EQ(panel().label->text(), "Selecciona la ruta a calcular");
+    EXPECT_TRUE(app_->log().contains("Se descarta la respuesta de las indicaciones de un dibujo anterior"));
+}
+
 TEST_F(RouteTest, OnlyTheLastDrawingsLineIsDrawn) {
     openWithRoute(threePoints());
     setDirections({.body = directionsReply(), .delay = std::chrono::milliseconds(300)});
