@@ -121,7 +121,8 @@ TEST_F(GpsTest, RowsAreGroupedByAdjacentPlace) {
 
 TEST_F(GpsTest, ContentsOfAllGroupsOfANameOpenInThePlayer) {
     setContents({.body = array({row("A", "audio", "a1"), row("B", "audio", "b1"), row("A", "audio", "a2"),
-                                row("A", "Audio", "ignored"), row(" A ", "texto", "spaced"), row("C", "mapa", "x")})});
+                                row("A", "Audio", "ignored"), row(" A ", "texto", "spaced"),
+                                row("C", "mapa", "x")})});
     open();
     gps().obtenerContenidosGPS("A");
     EXPECT_EQ(gps().audios, (std::vector<std::string>{"a1", "a2"}));
