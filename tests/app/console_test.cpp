@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "app/console.h"
@@ -165,22 +166,36 @@ TEST(FrontEndTest, TheSettingsFileBoundsTheConsolesLogAndMetadata) {
     EXPECT_THAT(out.str(), HasSubstr(" earlier lines left out: the log keeps the latest 1)\n["));
 }
 
-TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
-    standin::StandinServer standin({.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"});
-    standin.start();
-    const std::string base = "http://127.0.0.1:" + std::to_string(standin.port());
-    testsupport::LoopbackServer unused;
-    testsupport::AppHarness app(unused, [&base](AppSettings& settings) {
-        settings.apiBase = base;
-        settings.assetBase = base + "/uploads";
-        settings.modelServiceBase = base + "/model-service";
-    });
-    app.load(shell::kLoginScene);
-    app.frame();
-    app.driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
-    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/tour.script");
-    runConsole(app.driver(), tour, ConsoleMode::Echo);
-    const std::string transcript = app.takeOutput();
+// The console playing a demo script against the stand-in server, every service pointed at it.
+class TourTest : public ::testing::Test {
+  protected:
+    // The transcript of the script in data/demo.
+    std::string play(const std::string& script) {
+        standin_.start();
+        base_ = "http://127.0.0.1:" + std::to_string(standin_.port());
+        app_ = std::make_unique<testsupport::AppHarness>(unused_, [this](AppSettings& settings) {
+            settings.apiBase = base_;
+            settings.assetBase = base_ + "/uploads";
+            settings.modelServiceBase = base_ + "/model-service";
+            settings.directionsBase = base_ + "/directions/json";
+            settings.walkingDirectionsBase = base_ + "/walking/directions/v5/mapbox/walking";
+        });
+        app_->load(shell::kLoginScene);
+        app_->frame();
+        app_->driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
+        std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/" + script);
+        runConsole(app_->driver(), tour, ConsoleMode::Echo);
+        return app_->takeOutput();
+    }
+
+    standin::StandinServer standin_{{.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"}};
+    std::string base_;
+    testsupport::LoopbackServer unused_;
+    std::unique_ptr<testsupport::AppHarness> app_;
+};
+
+TEST_F(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
+    const std::string transcript = play("tour.script");
     for (const std::string& line : std::vector<std::string>{
              "> pick Canvas/Background/Login/Inputs/LanguageDropdown 1\n", "        Title text \"Log in\"\n",
              "placeholder \"E-mail address\"\n",
@@ -188,10 +203,10 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
              "> wait\n> show\nMenuScene\n", "ButtonRecognition button\n", "CloudRecognition recognition on\n",
              "    ButtonTexto button\n",
              "DropdownElementos dropdown [\"Seleccionar contenido audio\",\"Historia del templo\"] value 0",
-             "audio audio playing", "imageGPS raw image \"" + base + "/uploads/media/photo.jpg\"",
+             "audio audio playing", "imageGPS raw image \"" + base_ + "/uploads/media/photo.jpg\"",
              "textContent text \"Basílica de Antoni Gaudí, en obras desde 1882.\"",
-             "pdfViewerObj pdf Loaded url \"" + base + "/uploads/media/guide.pdf\"",
-             "in-app browser \"" + base + "/uploads/media/about.html\"",
+             "pdfViewerObj pdf Loaded url \"" + base_ + "/uploads/media/guide.pdf\"",
+             "in-app browser \"" + base_ + "/uploads/media/about.html\"",
              "PositionFor2D 2D spot holds \"Augmentation\"",
              "DropdownAnimaciones dropdown [\"Select animation\",\"Girar\",\"Saltar\"]",
              "  Molino position (0.000, 0.000, 0.000) euler (0.000, 90.000, 0.000) scale (3.000, 1.500, "
@@ -204,27 +219,11 @@ TEST(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     EXPECT_THAT(transcript, Not(HasSubstr("Error")));
     EXPECT_THAT(transcript, Not(HasSubstr("demo-brivanta-43")));
     EXPECT_THAT(transcript, Not(HasSubstr("modelo-demo-7")));
-    EXPECT_EQ(app.engine().activeScene()->name(), shell::kRecognitionScene);
+    EXPECT_EQ(app_->engine().activeScene()->name(), shell::kRecognitionScene);
 }
 
-TEST(TourTest, TheGpsTourWalksPastThePoisAndAlongARoute) {
-    standin::StandinServer standin({.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"});
-    standin.start();
-    const std::string base = "http://127.0.0.1:" + std::to_string(standin.port());
-    testsupport::LoopbackServer unused;
-    testsupport::AppHarness app(unused, [&base](AppSettings& settings) {
-        settings.apiBase = base;
-        settings.assetBase = base + "/uploads";
-        settings.modelServiceBase = base + "/model-service";
-        settings.directionsBase = base + "/directions/json";
-        settings.walkingDirectionsBase = base + "/walking/directions/v5/mapbox/walking";
-    });
-    app.load(shell::kLoginScene);
-    app.frame();
-    app.driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
-    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/gps.script");
-    runConsole(app.driver(), tour, ConsoleMode::Echo);
-    const std::string transcript = app.takeOutput();
+TEST_F(TourTest, TheGpsTourWalksPastThePoisAndAlongARoute) {
+    const std::string transcript = play("gps.script");
     for (const std::string& line : std::vector<std::string>{
              "\"Sagrada Familia\" hotspot off waiting radius 1/6 m",
              "marker \"usuario\" at lat 41.409000 lon 2.174400 texture \"playerMarker\" scale 1.5 rotation "
@@ -244,22 +243,8 @@ TEST(TourTest, TheGpsTourWalksPastThePoisAndAlongARoute) {
     EXPECT_THAT(transcript, Not(HasSubstr(gps::ContenidoGPS::settings.walkingDirectionsToken)));
 }
 
-TEST(TourTest, TheAuthoringTourCreatesAPoiThatTheGpsScreenFinds) {
-    standin::StandinServer standin({.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"});
-    standin.start();
-    const std::string base = "http://127.0.0.1:" + std::to_string(standin.port());
-    testsupport::LoopbackServer unused;
-    testsupport::AppHarness app(unused, [&base](AppSettings& settings) {
-        settings.apiBase = base;
-        settings.assetBase = base + "/uploads";
-        settings.modelServiceBase = base + "/model-service";
-    });
-    app.load(shell::kLoginScene);
-    app.frame();
-    app.driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
-    std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/author.script");
-    runConsole(app.driver(), tour, ConsoleMode::Echo);
-    const std::string transcript = app.takeOutput();
+TEST_F(TourTest, TheAuthoringTourCreatesAPoiThatTheGpsScreenFinds) {
+    const std::string transcript = play("author.script");
     for (const std::string& line : std::vector<std::string>{
              "marker \"Posicion 1\" at lat 41.387500", "Imagen raw image \"picture.png\" 16x16",
              "Imagen raw image \"Screenshot", "Label text \"audioguía\"",

@@ -2,8 +2,6 @@
 
 #include "app/screen_commands.h"
 
-#include <unistd.h>
-#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -11,19 +9,6 @@
 #include "platform/net/http_client.h"
 
 namespace testsupport {
-
-TempFolder::TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("brivanta-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 AppHarness::AppHarness(LoopbackServer& server, const std::function<void(app::AppSettings&)>& adjust) {
     settings_.apiBase = server.base();

@@ -12,21 +12,9 @@
 #include "platform/services/services.h"
 #include "platform/ui/widgets.h"
 #include "support/loopback_server.h"
+#include "support/temp_folder.h"
 
 namespace testsupport {
-
-// A folder of its own under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The whole app on a loopback server: real HTTP client, a temporary data folder, a fixed frame time and
 // the log kept in memory. Paths and the tap, type and pick operations go through a Driver; unlike the

@@ -8,7 +8,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/media/decode.h"
+#include "support/temp_folder.h"
 
 namespace gallery {
 namespace {
@@ -36,22 +36,7 @@ class Opener : public engine::Component {
     }
 };
 
-class TempFolder {
-  public:
-    TempFolder() {
-        path_ = std::filesystem::temp_directory_path() /
-                ("gallery-test-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const Path& path() const { return path_; }
-
-  private:
-    Path path_;
-};
+using testsupport::TempFolder;
 
 void writeFile(const Path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -7,26 +6,17 @@
 #include <vector>
 
 #include "platform/location/location_source.h"
+#include "support/temp_folder.h"
 
 namespace location {
 namespace {
 
-// A folder of its own under the system's temporary folder, removed with what it holds.
-class Folder {
-  public:
-    Folder() : path_(std::filesystem::temp_directory_path() / ("gpx-test-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path write(const std::string& name, const std::string& content) const {
-        std::ofstream(path_ / name, std::ios::binary) << content;
-        return path_ / name;
-    }
+using Folder = testsupport::TempFolder;
 
-  private:
-    std::filesystem::path path_;
-};
+std::filesystem::path writeFile(const Folder& folder, const std::string& name, const std::string& content) {
+    std::ofstream(folder.path() / name, std::ios::binary) << content;
+    return folder.path() / name;
+}
 
 std::string gpx(const std::string& tracks) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -72,7 +62,7 @@ TEST(ReadGpx, ReadsEveryPointOfEveryTrackInOrderAtItsOffset) {
     };
     Folder folder;
     for (const auto& c : cases) {
-        const auto track = readGpx(folder.write("track.gpx", c.content));
+        const auto track = readGpx(writeFile(folder, "track.gpx", c.content));
         ASSERT_TRUE(track.ok()) << c.name << ": " << track.error();
         const auto& points = track.value().points;
         ASSERT_EQ(points.size(), c.points.size()) << c.name;
@@ -128,7 +118,7 @@ TEST(ReadGpx, AFaultyFileIsAnErrorNamingTheFileAndLine) {
     };
     Folder folder;
     for (const auto& c : cases) {
-        const auto track = readGpx(folder.write("walk.gpx", c.content));
+        const auto track = readGpx(writeFile(folder, "walk.gpx", c.content));
         EXPECT_FALSE(track.ok()) << c.name;
         EXPECT_EQ(track.error(), c.error) << c.name;
     }

@@ -17,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/models/model_data.h"
 #include "platform/models/model_loader.h"
+#include "support/temp_folder.h"
 
 namespace models::testing {
 
@@ -35,25 +36,7 @@ inline void writeText(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// A unique folder under the system's temporary folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "brivanta-models-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
+using testsupport::TempFolder;
 
 // What a load's callbacks did, in order, with the frame each came in.
 struct Journal {
