@@ -341,14 +341,7 @@ TEST_F(DirectionsTest, WalkWithoutTheDemoTokenOrWithBadCoordinatesIsRefused) {
 }
 
 TEST(DirectionsLogTest, RequestLogHoldsNeitherKeyNorToken) {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    StandinServer server(
-        StandinOptions{.dataDir = demoDir().string(), .requestLog = [&](const std::string& line) {
-                           const std::lock_guard lock(mutex);
-                           lines.push_back(line);
-                       }});
-    server.start();
+    LoggingStandin server;
     httplib::Client client("127.0.0.1", server.port());
     const std::vector<Point> stops = demoRouteStops();
     const httplib::Params query = {{"origin", latLng(stops.front())},
@@ -358,9 +351,7 @@ TEST(DirectionsLogTest, RequestLogHoldsNeitherKeyNorToken) {
     ASSERT_TRUE(client.Get("/directions/json", query, httplib::Headers{}));
     const std::string walk = std::string(kWalkingPath) + "2.17,41.39;2.1744,41.4036";
     ASSERT_TRUE(client.Get(walk, {{"access_token", kToken}, {"geometries", "geojson"}}, httplib::Headers{}));
-    server.stop();
-
-    const std::lock_guard lock(mutex);
+    const std::vector<std::string> lines = server.stopAndTakeLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "GET /directions/json 200");
     EXPECT_EQ(lines[1], "GET " + walk + " 200");

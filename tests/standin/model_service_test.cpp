@@ -195,14 +195,7 @@ TEST_F(ModelServiceTest, ArchiveLoadsThroughTheZipLoader) {
 }
 
 TEST(ModelServiceLogTest, RequestLogHoldsNeitherPasswordNorToken) {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    StandinServer server(
-        StandinOptions{.dataDir = demoDir().string(), .requestLog = [&](const std::string& line) {
-                           const std::lock_guard lock(mutex);
-                           lines.push_back(line);
-                       }});
-    server.start();
+    LoggingStandin server;
     httplib::Client client("127.0.0.1", server.port());
     const Account account = demoAccount();
     const auto granted = client.Post(kTokenPath, grant(account));
@@ -210,9 +203,7 @@ TEST(ModelServiceLogTest, RequestLogHoldsNeitherPasswordNorToken) {
     const std::string token = nlohmann::json::parse(granted->body).at("access_token");
     ASSERT_TRUE(client.Get("/model-service/v3/models/" + std::string(kUid) + "/download",
                            {{"Authorization", "Bearer " + token}}));
-    server.stop();
-
-    const std::lock_guard lock(mutex);
+    const std::vector<std::string> lines = server.stopAndTakeLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string("POST ") + kTokenPath + " 200");
     for (const std::string& line : lines) {

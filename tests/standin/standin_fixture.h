@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,31 @@ inline std::string reply(const std::string& lang, const std::string& key) {
 }
 
 // A stand-in server on an ephemeral loopback port over the real demo data, and a client of it.
+// A stand-in server on the demo data, started, that keeps the lines of its request log.
+class LoggingStandin {
+  public:
+    LoggingStandin()
+        : server_(
+              StandinOptions{.dataDir = demoDir().string(), .requestLog = [this](const std::string& line) {
+                                 const std::lock_guard lock(mutex_);
+                                 lines_.push_back(line);
+                             }}) {
+        server_.start();
+    }
+    int port() const { return server_.port(); }
+    // The lines logged, once the server has stopped.
+    std::vector<std::string> stopAndTakeLines() {
+        server_.stop();
+        const std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    StandinServer server_;
+};
+
 class StandinTest : public ::testing::Test {
   protected:
     void SetUp() override {
