@@ -267,17 +267,12 @@ engine::Routine CreatePoi::crearPeticion(std::string uri, net::Form www) {
     }
     if (request->failed()) {
         engine().log().error(shell::kLoginFailureLogPrefix + request->error());
-        panel.setLabel(request->error());
-        panel.spinner->setEnabled(false);
-        panel.closeIcon->setEnabled(true);
+        panel.setMessage(request->error());
         co_return;
     }
-    panel.panel->setActive(true);
-    panel.spinner->setEnabled(false);
-    panel.closeIcon->setEnabled(true);
     const std::string reply = text::trim(request->text());
     engine().log().info(reply);
-    panel.setLabel(reply == "ok" ? kCreated : reply);
+    panel.showMessage(reply == "ok" ? kCreated : reply);
 }
 
 engine::Routine CreatePoi::descargarEtiquetasPoi() {
@@ -301,9 +296,7 @@ engine::Routine CreatePoi::downloadTags(shell::api::Command command, std::string
     }
     if (request->failed()) {
         engine().log().error(shell::kLoginFailureLogPrefix + request->error());
-        panel.setLabel(request->error());
-        panel.spinner->setEnabled(false);
-        panel.closeIcon->setEnabled(true);
+        panel.setMessage(request->error());
         co_return;
     }
     const std::string reply = text::trim(request->text());

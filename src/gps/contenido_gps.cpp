@@ -114,10 +114,7 @@ void ContenidoGPS::OnCompassChanged(float f) {
 
 void ContenidoGPS::showRequestFailure(const std::string& error) {
     engine().log().info(error);
-    const shell::LoadingPanelParts panel = loading().parts();
-    panel.setLabel(error);
-    panel.spinner->setEnabled(false);
-    panel.closeIcon->setEnabled(true);
+    loading().showFailure(error);
 }
 
 engine::TexturePtr packagedTexture(const std::string& name) {

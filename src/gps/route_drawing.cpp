@@ -31,10 +31,6 @@ engine::TexturePtr numberedTexture(float order) {
     return packagedTexture("poi" + std::to_string(static_cast<long>(std::trunc(order))));
 }
 
-std::string orderText(float order) {
-    return text::formatFloat(order, text::deviceCulture());
-}
-
 }  // namespace
 
 void ContenidoGPS::removeMarkers(std::vector<map::Marker*>& markers) {
@@ -89,7 +85,7 @@ void ContenidoGPS::dibujarRutaGoogle() {
     fitZoom();
     if (!puntosRutaSeleccionados.empty() && poiNameSelected) {
         const RutaSeleccionada& first = puntosRutaSeleccionados.front();
-        poiNameSelected->setText(orderText(first.ordenRuta) + " " + first.nombrePunto);
+        poiNameSelected->setText(routeOrderText(first.ordenRuta) + " " + first.nombrePunto);
     }
     std::string target;
     for (const RutaSeleccionada& point : puntosRutaSeleccionados) {

@@ -14,10 +14,6 @@ void setShown(engine::Object* object, bool shown) {
     if (object) object->setActive(shown);
 }
 
-std::string orderText(float order) {
-    return text::formatFloat(order, text::deviceCulture());
-}
-
 }  // namespace
 
 void ContenidoGPS::afterMenuBuilt(const std::string& poiName) {
@@ -25,7 +21,7 @@ void ContenidoGPS::afterMenuBuilt(const std::string& poiName) {
         if (text::trim(puntosRutaSeleccionados[i].nombrePunto) != poiName) continue;
         posicion = static_cast<std::int32_t>(i);
         if (poiNameSelected)
-            poiNameSelected->setText(orderText(puntosRutaSeleccionados[i].ordenRuta) + " " + poiName);
+            poiNameSelected->setText(routeOrderText(puntosRutaSeleccionados[i].ordenRuta) + " " + poiName);
     }
     setShown(botonRutaAnterior, true);
     setShown(botonRutaSiguiente, true);
@@ -93,7 +89,7 @@ void ContenidoGPS::openRoutePoint(std::size_t index) {
     if (poiNameSelected && posicion >= 0 &&
         static_cast<std::size_t>(posicion) < puntosRutaSeleccionados.size())
         poiNameSelected->setText(
-            orderText(puntosRutaSeleccionados[static_cast<std::size_t>(posicion)].ordenRuta) + " " +
+            routeOrderText(puntosRutaSeleccionados[static_cast<std::size_t>(posicion)].ordenRuta) + " " +
             point.nombrePunto);
     if (calcularRutaPunto(point.nombrePunto))
         calcularRutaMapbox(point.lat, point.lng, point.nombrePunto);

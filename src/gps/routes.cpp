@@ -18,11 +18,15 @@ std::string pair(Punto point) {
 }
 
 std::string routePointLine(const OrdenRuta& point) {
-    return std::to_string(point.id) + "|" + text::formatFloat(point.ordenRuta, text::deviceCulture()) + "|" +
-           point.latLng + "|" + point.nombrePunto + "|" + (point.incluirPuntoRuta ? "True" : "False");
+    return std::to_string(point.id) + "|" + routeOrderText(point.ordenRuta) + "|" + point.latLng + "|" +
+           point.nombrePunto + "|" + (point.incluirPuntoRuta ? "True" : "False");
 }
 
 }  // namespace
+
+std::string routeOrderText(float order) {
+    return text::formatFloat(order, text::deviceCulture());
+}
 
 bool isWholeOrder(float order) {
     return std::isfinite(order) && std::fmod(order, 1.0f) == 0.0f;

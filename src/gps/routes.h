@@ -75,6 +75,9 @@ struct LatLng {
 };
 std::optional<LatLng> readLatLng(std::string_view latLng);
 
+// A point's order as the route bar shows it, in the device's number format: 1.0 is written 1.
+std::string routeOrderText(float order);
+
 // An order with no fractional part; such orders are origin, destination or waypoints.
 bool isWholeOrder(float order);
 

@@ -2,7 +2,6 @@
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
 #include "platform/text/numbers.h"
-#include "shell/loading_panel.h"
 
 namespace gps {
 
@@ -53,10 +52,7 @@ void ContenidoGPS::routeLoaded(const ar::RouteLoadResult& result) {
         }
         message = "No hay camino para el usuario";
     }
-    const shell::LoadingPanelParts panel = loading().parts();
-    panel.setLabel(message);
-    panel.spinner->setEnabled(false);
-    panel.closeIcon->setEnabled(true);
+    loading().showFailure(message);
 }
 
 ar::PathRenderer* ContenidoGPS::rendererOf(LineType type) const {

@@ -66,10 +66,7 @@ void HostedModel::tokenReplied(const modelservice::AccessTokenReply& reply, cons
     }
     const std::string textForm = reply.textForm();
     player_.engine().log().info(kRefusedCredentials + textForm + "\n " + reply.error);
-    const shell::LoadingPanelParts panel = player_.loading().parts();
-    panel.setLabel(kRefusedCredentials + textForm);
-    panel.spinner->setEnabled(false);
-    panel.closeIcon->setEnabled(true);
+    player_.loading().showFailure(kRefusedCredentials + textForm);
 }
 
 void HostedModel::askForModel(const std::string& urlModelo) {

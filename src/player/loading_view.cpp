@@ -31,10 +31,7 @@ void LoadingView::showProgress() const {
 }
 
 void LoadingView::showFailure(const std::string& error) const {
-    const shell::LoadingPanelParts panel = parts();
-    panel.setLabel(error);
-    panel.spinner->setEnabled(false);
-    panel.closeIcon->setEnabled(true);
+    parts().setMessage(error);
 }
 
 void LoadingView::reportFailure(const std::string& error) const {

@@ -56,10 +56,7 @@ void ModelFile::loaded() {
 }
 
 void ModelFile::failed(const models::LoadError& error) {
-    const shell::LoadingPanelParts panel = player_.loading().parts();
-    panel.spinner->setEnabled(false);
-    panel.closeIcon->setEnabled(true);
-    panel.setLabel(shell::Main::valorOVacio("errorDownload") + ": " + error.innerException);
+    player_.loading().showFailure(shell::Main::valorOVacio("errorDownload") + ": " + error.innerException);
 }
 
 void ModelFile::materialsReady(const models::LoadContext& context) {

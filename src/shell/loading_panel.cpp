@@ -34,6 +34,10 @@ void LoadingPanelParts::setLabel(std::string text) const {
 
 void LoadingPanelParts::showMessage(std::string message) const {
     panel->setActive(true);
+    setMessage(std::move(message));
+}
+
+void LoadingPanelParts::setMessage(std::string message) const {
     if (spinner) spinner->setEnabled(false);
     if (closeIcon) closeIcon->setEnabled(true);
     setLabel(std::move(message));

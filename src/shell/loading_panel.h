@@ -24,8 +24,10 @@ struct LoadingPanelParts {
     // Turns the spinner about the view axis at 90 degrees per second.
     void turnSpinner(double deltaTime) const;
     void setLabel(std::string text) const;
-    // Message state: the spinner hides, the close icon shows and the label holds the message.
+    // Message state: the spinner hides, the close icon shows and the label holds the message; the panel
+    // is switched on, or keeps its state with setMessage.
     void showMessage(std::string message) const;
+    void setMessage(std::string message) const;
     void hide() const;
 };
 
