@@ -1,10 +1,12 @@
 // The POI creation body with five AR images of 1080 x 2340 pixels, built as the create button builds it
-// (a readable copy of each picture, its pixels without alpha, PNG, Base64, the fields joined), against
-// PNG-encoding and Base64-encoding the same five pictures alone. Each case also reports its peak heap.
+// (a readable copy of each picture without alpha, PNG, Base64, appended to the pictures' joined text, the
+// fields), against PNG-encoding and Base64-encoding the same five pictures alone. Each case also reports
+// its peak heap.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "authoring/create_poi.h"
@@ -54,10 +56,11 @@ void BM_CreationBody(benchmark::State& state) {
         authoring::Poi poi;
         poi.nombre = "Palau de la Música";
         poi.email = "demo@brivanta.test";
-        for (const engine::Texture& image : images) poi.imagenesAR.push_back(authoring::encodeArImage(image));
+        for (std::size_t i = 0; i < images.size(); ++i)
+            authoring::appendArImage(poi.imagenesAR, images[i], images.size() - 1 - i);
         poi.contenidos = {{"Historia", "https://media.brivanta.test/palau.mp3", "audio", {"audioguía"}}};
         const shell::api::Command command =
-            shell::api::createPoi(authoring::creationFields(poi, {true, "", ""}));
+            shell::api::createPoi(authoring::creationFields(std::move(poi), {true, "", ""}));
         benchmark::DoNotOptimize(command.form.fields().data());
     }
     heappeak::report(state, start);

@@ -10,8 +10,13 @@
 // tap after the 10,000-entry one (c), and counts b + c - 2a: what 9,999 more entries cost, filled and
 // let go. The difference still holds moving the larger body through the loopback server and libcurl.
 //
+// The baseline takes the same round trip and counts it the same way: the same query is posted through
+// the app's HTTP client to the same server, pumped until its reply is in, and the reply is split at "|"
+// into a std::vector<std::string> that the next fetch lets go of; b + c - 2a again.
+//
 // For comparison the table also has the same tap on a client that hands over a reply already in hand,
-// so the routine fills the dropdown at once: the reply handling with no network at all.
+// so the routine fills the dropdown at once: the reply handling with no network at all, beside splitting
+// the text alone.
 //
 // Both engines log into the sink the console attaches, bounded as the console bounds it, so the line
 // the app logs for each entry is paid as on the console.
@@ -169,7 +174,7 @@ class PlayerHost {
         settings.appDataFolder = data_.path();
         settings.privateDataFolder = data_.path() / "private";
         engine_ = app::createEngine(settings);
-        engine_->log().addSink(std::make_shared<engine::MemorySink>(settings.logLines));
+        engine_->log().addSink(std::make_shared<engine::MemorySink>(settings.logLines, settings.logBytes));
         if (http) services().setHttp(std::move(http));
         engine_->registerScene(kSceneName, [this](engine::Scene& scene) { build(scene); });
         engine_->loadSceneNow(kSceneName);
@@ -229,6 +234,40 @@ class PlayerHost {
     std::unique_ptr<engine::Engine> engine_;
     recognition::CloudContentManager* player_ = nullptr;
     bool ready_ = false;
+};
+
+// The baseline's client: the description query of the audio items posted to the server, and the split
+// entries of the latest reply, let go of within the next fetch.
+class FetchAndSplit {
+  public:
+    explicit FetchAndSplit(const std::string& apiBase) : url_(apiBase + kQueryPath) {
+        form_.add("obtenerDescripcionContenidosNombre", "consulta");
+        form_.add("name", kPoiName);
+        form_.add("tipo", "audio");
+    }
+
+    // From the post to the reply split into `entries` entries; nothing when the reply did not come in
+    // time or holds another count.
+    std::optional<Clock::duration> timeFetch(std::size_t entries) {
+        const auto begin = Clock::now();
+        const auto deadline = begin + kTapDeadline;
+        const net::RequestHandle request = http_.post(url_, form_);
+        while (!request->done()) {
+            if (Clock::now() > deadline) return std::nullopt;
+            http_.pump();
+        }
+        if (request->failed()) return std::nullopt;
+        entries_ = text::split(request->text(), '|');
+        const auto end = Clock::now();
+        if (entries_.size() != entries) return std::nullopt;
+        return end - begin;
+    }
+
+  private:
+    std::string url_;
+    net::Form form_;
+    net::CurlHttpClient http_{net::HttpSettings{}};
+    std::vector<std::string> entries_;
 };
 
 double seconds(Clock::duration duration) {
@@ -294,6 +333,32 @@ void BM_DescriptionsReplyInHand(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
 }
 
+// The same round trip and the same difference, with the reply only split.
+void BM_FetchAndSplitDescriptions(benchmark::State& state) {
+    DescriptionsServer& server = descriptionsServer();
+    FetchAndSplit client(server.base());
+    server.answerWith(oneEntryReply());
+    if (!client.timeFetch(1)) {
+        state.SkipWithError("the reply did not come in time");
+        return;
+    }
+    for (auto _ : state) {
+        server.answerWith(oneEntryReply());
+        const auto afterOne = client.timeFetch(1);
+        server.answerWith(fullReply());
+        const auto full = client.timeFetch(kEntries);
+        server.answerWith(oneEntryReply());
+        const auto afterFull = client.timeFetch(1);
+        server.forgetRequests();
+        if (!afterOne || !full || !afterFull) {
+            state.SkipWithError("the reply did not come in time");
+            break;
+        }
+        state.SetIterationTime(seconds(*full + *afterFull - 2 * *afterOne));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kEntries));
+}
+
 void BM_SplitDescriptions(benchmark::State& state) {
     const std::string& reply = fullReply();
     if (text::split(reply, '|').size() != kEntries) {
@@ -320,6 +385,7 @@ void automaticTiming(benchmark::internal::Benchmark* bench) {
 }  // namespace
 
 BENCHMARK(BM_DescriptionsReply)->Apply(manualTiming);
+BENCHMARK(BM_FetchAndSplitDescriptions)->Apply(manualTiming);
 BENCHMARK(BM_DescriptionsReplyInHand)->Apply(manualTiming);
 BENCHMARK(BM_SplitDescriptions)->Apply(automaticTiming);
 
@@ -327,7 +393,7 @@ int main(int argc, char** argv) {
     return benchratio::runWithRatio(argc, argv,
                                     {.name = "descriptions",
                                      .caseBenchmark = "BM_DescriptionsReply",
-                                     .baselineBenchmark = "BM_SplitDescriptions",
-                                     .limit = 2.0,
+                                     .baselineBenchmark = "BM_FetchAndSplitDescriptions",
+                                     .limit = 1.5,
                                      .compare = benchratio::Compare::TimeRatio});
 }

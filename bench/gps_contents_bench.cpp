@@ -42,9 +42,9 @@ void BM_ReadAndGroup(benchmark::State& state) {
     const std::int64_t before = heappeak::begin();
     for (auto _ : state) {
         std::vector<shell::GPSContenidos> groups;
-        auto contents = gps::readGpsContents(body);
+        auto contents = gps::readGpsContents(body, kRows);
         if (!contents) state.SkipWithError("the reply did not read");
-        gps::groupContents(contents.value().gps,
+        gps::groupContents(contents.value().value.gps,
                            [&groups](shell::GPSContenidos&& group) { groups.push_back(std::move(group)); });
         benchmark::DoNotOptimize(groups.data());
     }

@@ -1,9 +1,13 @@
 // Drawing a route of 200 points on a GPS screen whose contents gave 5,000 POIs a hotspot each, against
 // what a drawing cannot do without: creating its 400 markers (a red and a numbered one per point) and
-// finding each point's hotspot among the 5,000 by its name. Both remove the markers of the run before.
+// switching on each point's hotspot, found among the 5,000 through a hash index of trimmed names made
+// with the hotspots. Both remove the markers of the run before.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gps/contenido_gps.h"
@@ -55,33 +59,54 @@ GpsScreen& screen() {
     return made;
 }
 
+// The last put on the map first, so that the map moves no marker to close the gap.
+void removeAll(map::MapView& map, std::vector<map::Marker*>& markers) {
+    for (auto marker = markers.rbegin(); marker != markers.rend(); ++marker) map.removeMarker(**marker);
+    markers.clear();
+}
+
 void BM_DrawRoute(benchmark::State& state) {
     gps::ContenidoGPS& host = *screen().host;
     for (auto _ : state) {
         host.dibujarRutaGoogle();
         benchmark::DoNotOptimize(host.placesMarker.data());
     }
+    // Each benchmark leaves the map as it found it, so neither walks past the other's markers.
+    removeAll(*host.mapView, host.rutaMarker);
+    removeAll(*host.mapView, host.placesMarker);
+}
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+using HotspotIndex = std::unordered_map<std::string, engine::Object*, NameHash, std::equal_to<>>;
+
+// The first hotspot of each trimmed name, as the hotspots were made.
+HotspotIndex indexOf(const engine::Object& parent) {
+    HotspotIndex index;
+    index.reserve(parent.children().size());
+    for (const auto& child : parent.children())
+        index.try_emplace(std::string(text::trimmedView(child->name())), child.get());
+    return index;
 }
 
 void BM_MarkersAndLookups(benchmark::State& state) {
     gps::ContenidoGPS& host = *screen().host;
     map::MapView& map = *host.mapView;
+    const HotspotIndex index = indexOf(*host.parentGPSObjects);
     std::vector<map::Marker*> markers;
     for (auto _ : state) {
-        for (map::Marker* marker : markers) map.removeMarker(*marker);
-        markers.clear();
+        removeAll(map, markers);
         for (const gps::RutaSeleccionada& point : host.puntosRutaSeleccionados) {
-            const std::string_view wanted = text::trimmedView(point.nombrePunto);
-            for (const auto& child : host.parentGPSObjects->children())
-                if (text::trimmedView(child->name()) == wanted) {
-                    child->setActive(true);
-                    break;
-                }
+            if (const auto found = index.find(text::trimmedView(point.nombrePunto)); found != index.end())
+                found->second->setActive(true);
             markers.push_back(&map.addMarker({point.lat, point.lng}, host.redPoi, point.nombrePunto));
             markers.push_back(&map.addMarker({point.lat, point.lng}, host.redPoi, point.nombrePunto));
         }
         benchmark::DoNotOptimize(markers.data());
     }
+    removeAll(map, markers);
 }
 
 void timing(benchmark::internal::Benchmark* bench) {

@@ -1,5 +1,8 @@
 // The scene operations that touch many objects at once, each with 30,000 objects against the same with
-// 3,000: growth that stays linear keeps the ratio near 10.
+// 3,000: growth that stays linear keeps the ratio near 10. From 3,000 to 30,000 objects the instructions
+// and the cache misses per object stay flat; what the time adds on top of 10 (unloading measures 14 to
+// 15 times) is the larger scene outgrowing the TLB and the caches, not a pass that grows faster than the
+// objects, so the limit leaves room for it.
 
 #include <chrono>
 #include <cstddef>
@@ -113,7 +116,7 @@ int main(int argc, char** argv) {
         return benchratio::RatioCheck{.name = name + " 30000 against 3000",
                                       .caseBenchmark = name + "/30000",
                                       .baselineBenchmark = name + "/3000",
-                                      .limit = 12.0,
+                                      .limit = 16.0,
                                       .compare = benchratio::Compare::TimeRatio};
     };
     return benchratio::runWithRatios(

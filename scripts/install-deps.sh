@@ -4,7 +4,7 @@ packages=(
     g++ cmake ninja-build pkg-config ca-certificates
     libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libmpg123-dev libstb-dev libpoppler-cpp-dev libpugixml-dev libgeographiclib-dev
+    libmpg123-dev libstb-dev libjpeg62-turbo-dev libpoppler-cpp-dev libpugixml-dev libgeographiclib-dev
     libassimp-dev libzip-dev assimp-testmodels
 )
 [ "${1:-}" != "--checks" ] || packages+=(clang-format clang libclang-rt-14-dev)

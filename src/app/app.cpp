@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "authoring/create_poi.h"
 #include "authoring/scene.h"
 #include "gps/contenido_gps.h"
 #include "gps/scene.h"
@@ -7,6 +8,7 @@
 #include "platform/files/files.h"
 #include "platform/gallery/gallery.h"
 #include "platform/media/decode.h"
+#include "platform/media/image_decoder.h"
 #include "platform/models/model_loader.h"
 #include "platform/modelservice/model_service_client.h"
 #include "platform/net/http_client.h"
@@ -77,17 +79,26 @@ std::unique_ptr<engine::Engine> createEngine(const AppSettings& settings) {
     services->setCamera(std::make_unique<reco::CameraDevice>());
     services->setPrivateDataFolder(settings.privateDataFolder);
     services->setAppDataFolder(settings.appDataFolder);
-    services->setGallery(
-        std::make_unique<gallery::Gallery>(galleryFolderOf(settings), settings.maxTextureSize));
+    const media::ImageLimits pictureLimits{settings.jpegMaxScans};
+    services->images().setLimits(pictureLimits);
+    services->setGallery(std::make_unique<gallery::Gallery>(galleryFolderOf(settings),
+                                                            settings.maxTextureSize, pictureLimits));
     services->setModelService({settings.modelServiceBase, settings.modelServiceClientId});
-    services->models().setDefaultOptions(
-        {.archive = {settings.modelArchiveEntries, settings.modelArchiveBytes, settings.modelArchiveRatio}});
+    models::LoaderOptions modelOptions;
+    modelOptions.archive = {settings.modelArchiveEntries, settings.modelArchiveBytes,
+                            settings.modelArchiveRatio};
+    modelOptions.textures = {settings.maxTextureSize, settings.modelTextureBytes};
+    modelOptions.reader = {settings.modelReaderMemoryBytes, settings.modelReaderTimeoutSeconds};
+    modelOptions.readerPath = settings.modelReaderPath;
+    services->models().setDefaultOptions(modelOptions);
     text::setDeviceCulture({settings.decimalSeparator});
     gps::ContenidoGPS::settings = {settings.tileHost,
                                    settings.walkingDirectionsToken,
                                    settings.directionsKey,
-                                   {settings.directionsBase},
-                                   {settings.walkingDirectionsBase}};
+                                   {settings.directionsBase, settings.replyElementLimit},
+                                   {settings.walkingDirectionsBase, settings.replyElementLimit},
+                                   settings.replyElementLimit};
+    authoring::CreatePoi::tagLimit = settings.tagLimit;
 
     shell::Main::initialise({settings.apiBase, settings.assetBase, settings.webSite});
     player::ContentPlayer::settings = {settings.modelServiceDomain, settings.videoShortLinkDomain,

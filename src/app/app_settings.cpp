@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 
+#include "platform/files/files.h"
 #include "platform/text/result.h"
 #include "platform/text/strings.h"
 #include "shell/config.h"
@@ -115,6 +114,16 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
          countSetting("bytes a model's zip archive may unpack to in all", &S::modelArchiveBytes, "bytes")},
         {"model_archive_ratio", countSetting("how many times its packed size an archive entry may unpack to",
                                              &S::modelArchiveRatio, "times")},
+        {"model_reader_memory", countSetting("bytes of address space the model reader process may take",
+                                             &S::modelReaderMemoryBytes, "bytes")},
+        {"model_reader_timeout",
+         countSetting("seconds of CPU and wall time the model reader process may take",
+                      &S::modelReaderTimeoutSeconds, "seconds")},
+        {"model_reader_path",
+         pathSetting("the model reader executable (empty: the one beside brivanta)", &S::modelReaderPath)},
+        {"model_texture_bytes", countSetting("decoded bytes of one model's textures; past them the rest are "
+                                             "left out",
+                                             &S::modelTextureBytes, "bytes")},
         {"decimal_separator",
          separatorSetting("the device culture's decimal separator, \".\" or \",\"", &S::decimalSeparator)},
         {"tile_host", textSetting("the map tile service's host (and port)", &S::tileHost)},
@@ -128,12 +137,32 @@ const std::vector<std::pair<std::string, Setting>>& settingTable() {
         {"video_short_link_domain",
          textSetting("the video site's short-link domain, a host name", &S::videoShortLinkDomain)},
         {"log_lines", countSetting("debug log lines the console keeps for `log`", &S::logLines, "lines")},
+        {"log_bytes",
+         countSetting("bytes of text the console's kept log lines may hold in all", &S::logBytes, "bytes")},
+        {"reply_element_limit",
+         countSetting("array elements a GPS contents, routes, route points or directions reply may make "
+                      "records of; a directions or walking-directions reply with more is not read",
+                      &S::replyElementLimit, "elements")},
+        {"tag_limit", countSetting("tags a tag reply may add; the rest are left out", &S::tagLimit, "tags")},
         {"metadata_file_limit", countSetting("bytes of a file the console's `recognise` reads",
                                              &S::metadataFileLimitBytes, "bytes")},
+        {"console_line_limit",
+         countSetting("bytes a console line may hold, at least metadata_file_limit; a longer one is refused",
+                      &S::consoleLineLimitBytes, "bytes")},
+        {"gpx_file_limit",
+         countSetting("bytes of a GPX file the console's `gpx` reads", &S::gpxFileLimitBytes, "bytes")},
+        {"gpx_max_points", countSetting("points a GPX track may hold", &S::gpxMaxPoints, "points")},
+        {"gpx_max_span",
+         countSetting("seconds the points of a GPX track may span", &S::gpxMaxSpanSeconds, "seconds")},
         {"gallery_dir",
          pathSetting("the device's picture gallery, its albums as sub-folders", &S::galleryFolder)},
-        {"max_texture_size", countSetting("the largest texture side; larger gallery pictures are scaled down",
-                                          &S::maxTextureSize, "pixels")},
+        {"max_texture_size",
+         countSetting("the largest texture side; larger pictures and model textures are scaled down",
+                      &S::maxTextureSize, "pixels")},
+        {"jpeg_max_scans",
+         countSetting("scans a progressive JPEG picture (downloaded or from the gallery) may "
+                      "hold; one with more is refused",
+                      &S::jpegMaxScans, "scans")},
         {"camera_image", pathSetting("a PNG or JPEG picture shown under the UI as the camera's still image "
                                      "(empty: plain grey)",
                                      &S::cameraImage)},
@@ -157,14 +186,12 @@ text::Result<void> applySetting(const std::string& key, const std::string& value
 }
 
 void readSettingsFile(const std::filesystem::path& file, CommandLine& line) {
-    std::ifstream in(file);
-    if (!in) {
-        line.errors.push_back("cannot read the settings file " + file.string());
+    std::string text;
+    if (auto read = files::readFile(file, text); !read) {
+        line.errors.push_back("cannot read the settings file " + file.string() + ": " + read.error());
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    for (auto& error : applySettingsText(text.str(), line.settings))
+    for (auto& error : applySettingsText(text, line.settings))
         line.errors.push_back(file.string() + ": " + error);
 }
 
@@ -297,6 +324,11 @@ std::vector<std::string> checkSettings(const AppSettings& settings) {
     keep(shell::checkBaseUrl("walking_directions_base", settings.walkingDirectionsBase));
     keep(shell::checkDomain("model_service_domain", settings.modelServiceDomain));
     keep(shell::checkDomain("video_short_link_domain", settings.videoShortLinkDomain));
+    if (settings.consoleLineLimitBytes < settings.metadataFileLimitBytes)
+        errors.push_back("The setting \"console_line_limit\" (" +
+                         std::to_string(settings.consoleLineLimitBytes) +
+                         ") must be at least metadata_file_limit (" +
+                         std::to_string(settings.metadataFileLimitBytes) + ")");
     return errors;
 }
 

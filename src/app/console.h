@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 
+#include "app/app_settings.h"
 #include "app/driver.h"
 
 namespace app {
@@ -12,8 +14,11 @@ enum class ConsoleMode {
 };
 
 // Reads command lines into the driver until `quit` or the end of input. An echoed line shows text typed
-// into a password field masked.
-void runConsole(Driver& driver, std::istream& in, ConsoleMode mode);
+// into a password field masked, and control characters escaped as `show` writes them. A line of more
+// than `lineLimitBytes` runs nothing: an error gives its length and its first few characters. The
+// lines a command reads past its own (`recognise x -`) are bounded the same way.
+void runConsole(Driver& driver, std::istream& in, ConsoleMode mode,
+                std::size_t lineLimitBytes = kConsoleLineLimitBytes);
 
 struct ConsoleStreams {
     std::istream& in;

@@ -70,7 +70,7 @@ Object* childByPiece(const Object& parent, std::string_view piece, std::string_v
     const std::string_view digits = piece.substr(1);
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size())
-        throw DriverError("bad child position " + text::quoted(piece) + " in " + text::quoted(path));
+        throw DriverError("bad child position " + quotedPrefix(piece) + " in " + quotedPrefix(path));
     return parent.childAt(index);
 }
 
@@ -137,7 +137,7 @@ void printTree(std::ostream& out, const Object& object, int depth) {
 
 void requireShown(const engine::Component& widget, std::string_view kind, std::string_view path) {
     if (!widget.activeAndEnabled())
-        throw DriverError("the " + std::string(kind) + " at " + text::quoted(path) + " is not shown");
+        throw DriverError("the " + std::string(kind) + " at " + quotedPrefix(path) + " is not shown");
 }
 
 // Text typed into a password field shows masked.
@@ -155,6 +155,29 @@ std::string shownTypeArguments(const Driver& driver, std::string_view text) {
 }
 
 }  // namespace
+
+std::string quotedPrefix(std::string_view typed) {
+    if (typed.size() <= kQuotedPrefixBytes) return text::quoted(typed);
+    std::size_t cut = kQuotedPrefixBytes;
+    // Back to the first byte of the character the cut falls in (at most three continuation bytes).
+    for (int step = 0; step < 3 && (static_cast<unsigned char>(typed[cut]) & 0xC0) == 0x80; ++step) --cut;
+    return text::quoted(typed.substr(0, cut)) + "...";
+}
+
+std::string escapedControls(std::string_view text) {
+    // Quotes and backslashes stay as they are; every run between them is escaped as a JSON string's
+    // content. Both are ASCII, so a run never splits a UTF-8 character.
+    std::string escaped;
+    escaped.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t plain = std::min(text.find_first_of("\"\\"), text.size());
+        const std::string run = text::quoted(text.substr(0, plain));
+        escaped.append(run, 1, run.size() - 2);
+        if (plain < text.size()) escaped.push_back(text[plain]);
+        text.remove_prefix(std::min(plain + 1, text.size()));
+    }
+    return escaped;
+}
 
 void Arguments::skipBlanks() {
     while (!text_.empty() && isBlank(text_.front())) text_.remove_prefix(1);
@@ -177,7 +200,7 @@ std::optional<std::string> Arguments::optionalWord() {
     try {
         word = nlohmann::json::parse(text_.substr(0, length)).get<std::string>();
     } catch (const nlohmann::json::exception&) {
-        throw DriverError("bad quoted word " + std::string(text_.substr(0, length)));
+        throw DriverError("bad quoted word " + quotedPrefix(text_.substr(0, length)));
     }
     text_.remove_prefix(length);
     return word;
@@ -219,7 +242,7 @@ int Arguments::integer(std::string_view what) {
     int value = 0;
     const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
     if (error != std::errc{} || end != typed.data() + typed.size())
-        throw DriverError("bad " + std::string(what) + " " + text::quoted(typed));
+        throw DriverError("bad " + std::string(what) + " " + quotedPrefix(typed));
     return value;
 }
 
@@ -228,20 +251,20 @@ float Arguments::number(std::string_view what) {
     float value = 0;
     const auto [end, error] = std::from_chars(typed.data(), typed.data() + typed.size(), value);
     if (error != std::errc{} || end != typed.data() + typed.size() || !std::isfinite(value))
-        throw DriverError("bad " + std::string(what) + " " + text::quoted(typed));
+        throw DriverError("bad " + std::string(what) + " " + quotedPrefix(typed));
     return value;
 }
 
 void Arguments::end() {
     skipBlanks();
-    if (!text_.empty()) throw DriverError("unexpected " + text::quoted(text_) + " after " + command_);
+    if (!text_.empty()) throw DriverError("unexpected " + quotedPrefix(text_) + " after " + command_);
 }
 
 Driver::Driver(engine::Engine& engine, std::ostream& out, DriverOptions options)
     : engine_(engine),
       out_(out),
       options_(options),
-      log_(std::make_shared<engine::MemorySink>(options.logLines)) {
+      log_(std::make_shared<engine::MemorySink>(options.logLines, options.logBytes)) {
     engine_.log().addSink(log_);
     addBuiltInCommands();
 }
@@ -257,7 +280,7 @@ bool Driver::execute(const std::string& line) {
     const std::string name(text.substr(0, wordLength(text)));
     const auto command = commands_.find(name);
     if (command == commands_.end()) {
-        out_ << "error: unknown command " << text::quoted(name) << " (help lists the commands)\n";
+        out_ << "error: unknown command " << quotedPrefix(name) << " (help lists the commands)\n";
         return true;
     }
     Arguments arguments(name, text.substr(name.size()));
@@ -285,7 +308,7 @@ engine::Object& Driver::resolve(std::string_view path) const {
     const engine::Scene* scene = engine_.activeScene();
     if (!scene) throw DriverError("no scene is loaded");
     if (path.empty()) throw DriverError("an empty path names no object");
-    const auto missing = [path] { return DriverError("no object at " + text::quoted(path)); };
+    const auto missing = [path] { return DriverError("no object at " + quotedPrefix(path)); };
     Object* current = &scene->root();
     std::string_view rest = path;
     if (rest.starts_with("//")) {
@@ -325,8 +348,8 @@ void Driver::show(std::optional<std::string_view> path) const {
 void Driver::tap(std::string_view path) {
     ui::Button& button = widget<ui::Button>(path, "button");
     if (!button.interactable)
-        throw DriverError("the button at " + text::quoted(path) + " is not interactable");
-    if (!button.press()) throw DriverError("the button at " + text::quoted(path) + " is not shown");
+        throw DriverError("the button at " + quotedPrefix(path) + " is not interactable");
+    if (!button.press()) throw DriverError("the button at " + quotedPrefix(path) + " is not shown");
 }
 
 void Driver::type(std::string_view path, std::string text) {
@@ -346,7 +369,7 @@ void Driver::slide(std::string_view path, float value) {
 }
 
 void Driver::open(const std::string& sceneName) {
-    if (!engine_.loadScene(sceneName)) throw DriverError("no scene named " + text::quoted(sceneName));
+    if (!engine_.loadScene(sceneName)) throw DriverError("no scene named " + quotedPrefix(sceneName));
     frame();
 }
 
@@ -378,14 +401,18 @@ void Driver::frames(int count) {
     for (int i = 0; i < count; ++i) frame();
 }
 
+// The frame after the last reply may start the next step of a chain (a download's end starts the model
+// service's token call), so the wait ends only after a frame that leaves nothing pending.
 bool Driver::wait() {
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::duration<double>(options_.waitLimitSeconds);
-    while (pendingRequests() > 0) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
+    do {
+        while (pendingRequests() > 0) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            frame();
+        }
         frame();
-    }
-    frame();
+    } while (pendingRequests() > 0);
     return true;
 }
 
@@ -411,7 +438,7 @@ void Driver::printLog() const {
         out_ << "(" << dropped << " earlier lines left out: the log keeps the latest " << options_.logLines
              << ")\n";
     for (const auto& entry : log_->takeNew())
-        out_ << '[' << engine::levelName(entry.level) << "] " << entry.text << '\n';
+        out_ << '[' << engine::levelName(entry.level) << "] " << escapedControls(entry.text) << '\n';
 }
 
 void Driver::addBuiltInCommands() {
@@ -450,7 +477,7 @@ void Driver::addBuiltInCommands() {
                               const std::string state = a.word("on or off");
                               a.end();
                               if (state != "on" && state != "off")
-                                  throw DriverError("toggle takes on or off, not " + text::quoted(state));
+                                  throw DriverError("toggle takes on or off, not " + quotedPrefix(state));
                               requireShown(d.widget<ui::Toggle>(path, "toggle"), "toggle", path);
                               d.toggle(path, state == "on");
                               d.frame();
@@ -472,13 +499,16 @@ void Driver::addBuiltInCommands() {
                         throw DriverError("frames takes 0 to " + std::to_string(kMaxFrames) + " frames");
                     d.frames(count);
                 }});
-    addCommand("wait", {"wait", "runs frames until no request or model load is pending, then one more",
-                        [](Driver& d, Arguments& a) {
-                            a.end();
-                            if (!d.wait())
-                                throw DriverError("requests still pending after " +
-                                                  formatNumber(d.options_.waitLimitSeconds) + " s");
-                        }});
+    addCommand("wait",
+               {"wait",
+                "runs frames until no request, model load or picture decode is pending, then one more, until "
+                "that frame starts nothing new",
+                [](Driver& d, Arguments& a) {
+                    a.end();
+                    if (!d.wait())
+                        throw DriverError("requests still pending after " +
+                                          formatNumber(d.options_.waitLimitSeconds) + " s");
+                }});
     addCommand("scenes", {"scenes", "lists the scenes by name", [](Driver& d, Arguments& a) {
                               a.end();
                               for (const auto& name : d.engine_.sceneNames()) d.out_ << name << '\n';

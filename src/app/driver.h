@@ -24,6 +24,15 @@ class DriverError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What was typed, quoted for an error: a JSON string of at most its first kQuotedPrefixBytes bytes (cut
+// at a character boundary), followed by "..." when more was typed.
+inline constexpr std::size_t kQuotedPrefixBytes = 80;
+std::string quotedPrefix(std::string_view typed);
+
+// The text with control characters and bytes that are not UTF-8 escaped as text::quoted writes them,
+// without the quotes around it, so a line echoed or logged stays one line of plain characters.
+std::string escapedControls(std::string_view text);
+
 struct DriverOptions {
     // The engine time of every frame. Frames run as fast as they can, except while a request is pending:
     // then a frame starts no sooner than this much real time after the last one, so the transfer has the
@@ -33,6 +42,8 @@ struct DriverOptions {
     double waitLimitSeconds = 30;
     // The lines of the engine's log that the driver keeps for `log`.
     std::size_t logLines = engine::MemorySink::kDefaultMaxLines;
+    // The bytes of text those lines may hold in all.
+    std::size_t logBytes = engine::MemorySink::kDefaultMaxBytes;
 };
 
 // The words after a command's name. A word ends at a blank; a word that begins with a double quote is a
@@ -102,7 +113,8 @@ class Driver {
     // Where a command that reads more than its own line takes the next lines from.
     using LineSource = std::function<std::optional<std::string>()>;
     void setLineSource(LineSource source) { lineSource_ = std::move(source); }
-    // The next input line; none at the end of the input.
+    // The next input line; none at the end of the input. A line past the console's bound is read whole
+    // and refused with a DriverError.
     std::optional<std::string> nextLine() const { return lineSource_ ? lineSource_() : std::nullopt; }
 
     engine::Engine& engine() const { return engine_; }
@@ -115,7 +127,7 @@ class Driver {
     template <class T>
     T& widget(std::string_view path, std::string_view kind) const {
         T* found = resolve(path).component<T>();
-        if (!found) throw DriverError("no " + std::string(kind) + " at " + text::quoted(path));
+        if (!found) throw DriverError("no " + std::string(kind) + " at " + quotedPrefix(path));
         return *found;
     }
     // The active screen, or the subtree at `path`, as an indented tree of active objects and their widgets.
@@ -128,7 +140,8 @@ class Driver {
     void open(const std::string& sceneName);
     void frame();
     void frames(int count);
-    // Frames until no request is pending, then one more; false when the limit passes first.
+    // Frames until no request is pending, then one more, until that frame too starts nothing new; false
+    // when the limit passes first.
     bool wait();
 
   private:

@@ -1,10 +1,11 @@
 #include "app/screen_commands.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <optional>
 
 #include "gps/contenido_gps.h"
+#include "platform/files/files.h"
 #include "platform/gallery/gallery.h"
 #include "platform/location/location_source.h"
 #include "platform/map/map_view.h"
@@ -30,30 +31,51 @@ DriverError tooLarge(const std::string& what, std::size_t limit) {
                        " bytes (the setting metadata_file_limit)");
 }
 
-// The next input lines up to a line holding only ".".
+// The next input lines up to a line holding only ".". Metadata past the limit, or a line past the
+// console's bound, is an error once the closing line is read, so none of the lines before it runs as a
+// command.
 std::string readMetadataLines(const Driver& driver, std::size_t limit) {
     std::string text;
+    std::optional<DriverError> refused;
     bool first = true;
-    while (auto line = driver.nextLine()) {
-        if (*line == ".") return text;
+    for (;;) {
+        std::optional<std::string> line;
+        try {
+            line = driver.nextLine();
+        } catch (const DriverError& error) {
+            if (!refused) refused = error;
+            continue;
+        }
+        if (!line) break;
+        if (*line == ".") {
+            if (refused) throw *refused;
+            return text;
+        }
+        if (refused) continue;
         text += (first ? "" : "\n") + *line;
         first = false;
-        if (text.size() > limit) throw tooLarge("the metadata", limit);
+        if (text.size() > limit) {
+            refused = tooLarge("the metadata", limit);
+            text.clear();
+        }
     }
     throw DriverError("the metadata ended without a line holding only \".\"");
 }
 
-// Stops one chunk past the limit, so a file without an end (/dev/zero) is refused too.
+// Stops one chunk past the limit, so a file that grows without end is refused too.
 std::string readMetadataFile(const Driver& driver, const std::string& source, std::size_t limit) {
-    std::ifstream in(driver.resolveFile(source), std::ios::binary);
-    if (!in) throw DriverError("cannot read the metadata file " + text::quoted(source));
+    auto opened = files::openRegularFile(driver.resolveFile(source));
+    if (!opened)
+        throw DriverError("cannot read the metadata file " + quotedPrefix(source) + ": " + opened.error());
+    std::FILE* stream = opened.value().get();
     std::string text;
     char chunk[64 * 1024];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > limit) throw tooLarge("the metadata file " + text::quoted(source), limit);
+    std::size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        text.append(chunk, count);
+        if (text.size() > limit) throw tooLarge("the metadata file " + quotedPrefix(source), limit);
     }
-    if (in.bad()) throw DriverError("cannot read the metadata file " + text::quoted(source));
+    if (std::ferror(stream)) throw DriverError("cannot read the metadata file " + quotedPrefix(source));
     return text;
 }
 
@@ -82,7 +104,7 @@ void track(Driver& driver, Arguments& arguments) {
     const std::string state = arguments.word("found|lost");
     arguments.end();
     if (state != "found" && state != "lost")
-        throw DriverError("track takes found or lost, not " + text::quoted(state));
+        throw DriverError("track takes found or lost, not " + quotedPrefix(state));
     auto& target = sceneComponent<reco::ImageTargetBehaviour>(driver, "image target");
     if (!target.tracking()) throw DriverError("no target is tracked: recognise one first");
     target.setStatus(state == "found" ? reco::TrackingStatus::Tracked : reco::TrackingStatus::NoPose);
@@ -122,7 +144,7 @@ void touch(Driver& driver, Arguments& arguments) {
             throw DriverError("a pinch factor must be above 0, not " + text::formatFloat(factor));
         gestureTarget<ui::PinchScale>(driver, "pinch").pinch(factor);
     } else {
-        throw DriverError("touch takes drag, twist or pinch, not " + text::quoted(kind));
+        throw DriverError("touch takes drag, twist or pinch, not " + quotedPrefix(kind));
     }
     driver.frame();
 }
@@ -132,7 +154,7 @@ double coordinate(Arguments& arguments, const char* what, double limit) {
     const std::string typed = arguments.word(what);
     const auto value = text::parseDouble(typed);
     if (!value || std::abs(*value) > limit)
-        throw DriverError("bad " + std::string(what) + " " + text::quoted(typed) + " (a number from -" +
+        throw DriverError("bad " + std::string(what) + " " + quotedPrefix(typed) + " (a number from -" +
                           text::formatDouble(limit) + " to " + text::formatDouble(limit) + ")");
     return *value;
 }
@@ -142,7 +164,7 @@ void marker(Driver& driver, Arguments& arguments) {
     const std::optional<std::string> label = arguments.optionalPath();
     if (!label) throw DriverError("marker needs LABEL");
     if (!sceneComponent<map::MapView>(driver, "map").tapMarker(*label))
-        throw DriverError("the map has no marker " + text::quoted(*label));
+        throw DriverError("the map has no marker " + quotedPrefix(*label));
     driver.frame();
 }
 
@@ -165,7 +187,7 @@ void renderer(Driver& driver, Arguments& arguments) {
     const std::string kind = arguments.word("route or next");
     arguments.end();
     if (kind != "route" && kind != "next")
-        throw DriverError("renderer takes route or next, not " + text::quoted(kind));
+        throw DriverError("renderer takes route or next, not " + quotedPrefix(kind));
     sceneComponent<gps::ContenidoGPS>(driver, "GPS explorer")
         .setPathRendererType(kind == "route" ? gps::LineType::Route : gps::LineType::NextTarget);
     driver.frame();
@@ -189,7 +211,7 @@ location::LocationSource& locationSource(const Driver& driver) {
 
 double degrees(const std::string& typed, const char* what) {
     const auto value = text::parseDouble(typed);
-    if (!value) throw DriverError("bad " + std::string(what) + " " + text::quoted(typed));
+    if (!value) throw DriverError("bad " + std::string(what) + " " + quotedPrefix(typed));
     return *value;
 }
 
@@ -216,9 +238,9 @@ void heading(Driver& driver, Arguments& arguments) {
 
 // Replays a track file: frames run until the last point is reported, then one more. The frames stop,
 // as an error, when the replay outlasts the track by a second (something replaced it).
-void gpx(Driver& driver, Arguments& arguments) {
+void gpx(Driver& driver, Arguments& arguments, const location::GpxLimits& limits) {
     const std::string file = arguments.lastPath();
-    auto track = location::readGpx(driver.resolveFile(file));
+    auto track = location::readGpx(driver.resolveFile(file), limits);
     if (!track) throw DriverError(track.error());
     const double duration = track.value().points.back().offsetSeconds;
     const double deadline = driver.engine().time().time + duration + 1.0;
@@ -226,7 +248,7 @@ void gpx(Driver& driver, Arguments& arguments) {
     source.replay(std::move(track).value());
     while (source.replaying()) {
         if (driver.engine().time().time >= deadline)
-            throw DriverError("the track " + text::quoted(file) + " still replays after " +
+            throw DriverError("the track " + quotedPrefix(file) + " still replays after " +
                               text::formatDouble(duration + 1.0) + " s");
         driver.frame();
     }
@@ -244,11 +266,23 @@ gallery::Choice galleryChoice(const Driver& driver, const std::string& typed) {
     return gallery::ChooseFile{file};
 }
 
-// What the user does with the gallery's picker, now or when it next opens; then one frame.
+// What the user does with the gallery's picker, now or when it next opens; then one frame. A chosen file
+// that is there must be a regular file, so that loading it cannot wait for ever on a FIFO or a device.
 void galleryCommand(Driver& driver, Arguments& arguments) {
     const std::optional<std::string> typed = arguments.optionalPath();
     if (!typed) throw DriverError("gallery needs FILE, cancel or deny");
-    services::of(driver.engine()).gallery().supply(galleryChoice(driver, *typed));
+    gallery::Gallery& pictures = services::of(driver.engine()).gallery();
+    const gallery::Choice choice = galleryChoice(driver, *typed);
+    if (const auto* chosen = std::get_if<gallery::ChooseFile>(&choice)) {
+        const std::filesystem::path file =
+            chosen->file.is_absolute() ? chosen->file : pictures.folder() / chosen->file;
+        std::error_code ignored;
+        if (std::filesystem::exists(file, ignored))
+            if (auto opened = files::openRegularFile(file); !opened)
+                throw DriverError("the picture " + quotedPrefix(*typed) +
+                                  " cannot be chosen: " + opened.error());
+    }
+    pictures.supply(choice);
     driver.frame();
 }
 
@@ -271,10 +305,13 @@ void addScreenCommands(Driver& driver, const AppSettings& settings) {
                               gps});
     driver.addCommand(
         "heading", {"heading DEGREES", "the compass, degrees clockwise from north; then one frame", heading});
+    const location::GpxLimits gpxLimits{settings.gpxFileLimitBytes, settings.gpxMaxPoints,
+                                        static_cast<double>(settings.gpxMaxSpanSeconds)};
     driver.addCommand("gpx", {"gpx FILE",
                               "replays the track of the GPX FILE in engine time, running frames until its "
-                              "last point, then one more; a relative FILE lies beside the script",
-                              gpx});
+                              "last point, then one more; a relative FILE lies beside the script; at most "
+                              "gpx_file_limit bytes, gpx_max_points points and gpx_max_span seconds",
+                              [gpxLimits](Driver& d, Arguments& a) { gpx(d, a, gpxLimits); }});
     driver.addCommand("touch", {"touch drag DX DY|twist DEGREES|pinch FACTOR",
                                 "a touch gesture on the model placed last that takes it: drag by pixels (y "
                                 "down), twist about the up axis, pinch scales by FACTOR (above 0)",

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/files/files.h"
 #include "platform/gallery/gallery.h"
 #include "platform/map/map_view.h"
 #include "platform/media/decode.h"
+#include "platform/media/image_decoder.h"
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
 #include "platform/text/base64.h"
@@ -103,11 +105,11 @@ engine::Object* tagListOf(engine::Object& card) {
 
 }  // namespace
 
-shell::api::PoiCreation creationFields(const Poi& poi, const PositionTexts& position) {
+shell::api::PoiCreation creationFields(Poi poi, const PositionTexts& position) {
     shell::api::PoiCreation fields;
     fields.targetname = poi.nombre;
     fields.email = poi.email;
-    if (!poi.imagenesAR.empty()) fields.base64 = joined(poi.imagenesAR, "|");
+    if (!poi.imagenesAR.empty()) fields.base64 = std::move(poi.imagenesAR);
     fields.editable = poi.edicion;
     fields.activo = poi.visualizacion;
     if (!poi.etiquetas.empty()) fields.tags = joined(poi.etiquetas, ",");
@@ -136,10 +138,26 @@ text::Result<double> readCoordinate(std::string_view typed) {
     return *value;
 }
 
-std::string encodeArImage(const engine::Texture& picture) {
-    const engine::Texture rgb = engine::withoutAlpha(engine::duplicateTexture(picture));
-    return text::encodeBase64(media::encodePng(rgb));
+void appendArImage(std::string& joined, const engine::Texture& picture, std::size_t still) {
+    // The copy without alpha is the picture's readable copy; it goes as soon as its PNG is made, and the
+    // PNG once its text is.
+    std::vector<std::uint8_t> png = media::encodePng(engine::withoutAlpha(picture));
+    const std::string encoded = text::encodeBase64(png);
+    png = {};
+    const std::size_t separator = joined.empty() ? 0 : 1;
+    const std::size_t needed = joined.size() + separator + encoded.size();
+    if (needed > joined.capacity())
+        joined.reserve(needed + still * (1 + encoded.size() + encoded.size() / 8));
+    if (separator) joined += '|';
+    joined += encoded;
 }
+
+text::Result<json::Bounded<std::vector<NameTag>>> readTags(std::string_view reply, std::size_t limit) {
+    return json::readWrappedArray<NameTag>(reply, shell::api::kTagsKey,
+                                           {.elements = limit, .objectElementsOnly = true});
+}
+
+std::size_t CreatePoi::tagLimit = kDefaultTagLimit;
 
 std::string screenshotName(std::chrono::system_clock::time_point time) {
     return "Screenshot" + text::formatUtc(time, "yyyy-MM-dd_HH-mm-ss") + ".png";
@@ -199,7 +217,7 @@ text::Result<void> CreatePoi::readArImages(Poi& poi) const {
         const auto* image = picture ? picture->component<ui::RawImage>() : nullptr;
         if (!image || !image->texture || image->texture->pixels.empty())
             return text::failure("La imagen AR " + std::to_string(i + 1) + " no tiene imagen");
-        poi.imagenesAR.push_back(encodeArImage(*image->texture));
+        appendArImage(poi.imagenesAR, *image->texture, imagenesAR.size() - 1 - i);
     }
     return {};
 }
@@ -247,11 +265,12 @@ void CreatePoi::crearPuntoInteres() {
         refuse(poi.error());
         return;
     }
-    CrearPoi(poi.value());
+    CrearPoi(std::move(poi).value());
 }
 
-void CreatePoi::CrearPoi(const Poi& newPoi) {
-    shell::api::Command command = shell::api::createPoi(creationFields(newPoi, positionTexts()));
+// The POI's pictures text moves on into the form, so the body holds the pictures once.
+void CreatePoi::CrearPoi(Poi newPoi) {
+    shell::api::Command command = shell::api::createPoi(creationFields(std::move(newPoi), positionTexts()));
     startRoutine(crearPeticion(command.url(), std::move(command.form)));
 }
 
@@ -271,7 +290,7 @@ engine::Routine CreatePoi::crearPeticion(std::string uri, net::Form www) {
         co_return;
     }
     const std::string reply = text::trim(request->text());
-    engine().log().info(reply);
+    engine().log().info(engine::clippedForLog(reply));
     panel.showMessage(reply == "ok" ? kCreated : reply);
 }
 
@@ -301,13 +320,17 @@ engine::Routine CreatePoi::downloadTags(shell::api::Command command, std::string
     }
     const std::string reply = text::trim(request->text());
     if (reply.empty()) co_return;
-    engine().log().info(reply);
-    auto tags = json::readWrappedArray<NameTag>(reply, shell::api::kTagsKey);
+    engine().log().info(engine::clippedForLog(reply));
+    auto tags = readTags(reply, tagLimit);
     if (!tags) {
         engine().log().info("No se pueden leer las etiquetas: " + tags.error());
         co_return;
     }
-    for (const NameTag& tag : tags.value()) {
+    if (const std::size_t leftOut = tags.value().leftOut)
+        engine().log().info((leftOut == 1 ? "Se deja fuera 1 etiqueta"
+                                          : "Se dejan fuera " + std::to_string(leftOut) + " etiquetas") +
+                            " de la respuesta, que tiene más de " + std::to_string(tagLimit));
+    for (const NameTag& tag : tags.value().value) {
         if (poiTags && ContenedorEtiquetasPoi) {
             addTagToggle(*ContenedorEtiquetasPoi, tag.nombre);
         } else if (!poiTags) {
@@ -399,15 +422,20 @@ engine::Routine CreatePoi::seleccionarImagenCarrete(ui::RawImage* imagen) {
         gallery.pickImage(*this, "Select a PNG image", "image/png",
                           [this, card](const std::optional<std::filesystem::path>& path) {
                               engine().log().info("Image path: " + (path ? path->string() : std::string()));
-                              if (!path) return;
-                              auto texture = services::of(*this).gallery().loadImage(*path);
-                              if (!texture) {
-                                  engine().log().info("Couldn't load texture from " + path->string());
-                                  return;
-                              }
-                              showPicture(card, texture.value());
+                              if (path) startRoutine(cargarImagenCarrete(card, *path));
                           });
     engine().log().info("Permission result: " + std::string(gallery::permissionName(permission)));
+}
+
+engine::Routine CreatePoi::cargarImagenCarrete(engine::ObjectRef card, std::filesystem::path path) {
+    const media::ImageDecode load = services::of(*this).gallery().loadImage(path);
+    co_await load;
+    if (load.failed()) {
+        engine().log().info("Couldn't load texture from " + path.string());
+        engine().log().info(load.error());
+        co_return;
+    }
+    showPicture(card, load.texture());
 }
 
 void CreatePoi::showPicture(const engine::ObjectRef& card, engine::TexturePtr texture) {
@@ -448,8 +476,11 @@ engine::Routine CreatePoi::ScreenShot(ui::RawImage* target) {
     if (PictureScene) PictureScene->setActive(false);
     if (createPoiScene) createPoiScene->setActive(true);
     engine::TexturePtr picture = capture;
-    if (written)
-        if (auto loaded = services.gallery().loadImage(file)) picture = loaded.value();
+    if (written) {
+        const media::ImageDecode reload = services.gallery().loadImage(file);
+        co_await reload;
+        if (!reload.failed()) picture = reload.texture();
+    }
     showPicture(card, std::move(picture));
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,7 @@ struct Poi {
     bool visualizacion = true;
     bool edicion = true;
     std::vector<std::string> etiquetas;
-    std::vector<std::string> imagenesAR;  // Base64 of each card's picture as PNG
+    std::string imagenesAR;  // Base64 of each card's picture as PNG, joined with "|"
     double latitud = 0;
     double longitud = 0;
     std::vector<Contenido> contenidos;
@@ -54,6 +55,12 @@ struct Tag {
     std::vector<NameTag> tags;
 };
 
+inline constexpr std::size_t kDefaultTagLimit = 1000;
+
+// A tag reply, a bare array of tag objects read under "tags": at most `limit` tags in reply order, and how
+// many past it were left out. An element that is not an object adds nothing.
+text::Result<json::Bounded<std::vector<NameTag>>> readTags(std::string_view reply, std::size_t limit);
+
 // What the form sends as the position: the map's point when the map holds a marker, else the two typed
 // texts.
 struct PositionTexts {
@@ -62,15 +69,19 @@ struct PositionTexts {
     std::string longitude;
 };
 
-// The creation body for a POI: the fields, "contenidos" and the position as the server reads them.
-shell::api::PoiCreation creationFields(const Poi& poi, const PositionTexts& position);
+// The creation body for a POI: the fields, "contenidos" and the position as the server reads them. The
+// pictures' text is moved, not copied, out of a POI handed over as an rvalue.
+shell::api::PoiCreation creationFields(Poi poi, const PositionTexts& position);
 
 // A typed latitude or longitude: empty is 0; otherwise a number with "." or "," as its decimal separator,
 // finite, whatever the device's culture.
 text::Result<double> readCoordinate(std::string_view typed);
 
-// The picture of a card as the server takes it: PNG of its pixels without alpha, in Base64.
-std::string encodeArImage(const engine::Texture& picture);
+// Appends the picture of a card as the server takes it, PNG of its pixels without alpha in Base64, to
+// `joined`, after a "|" unless it is the first. Only this picture's pixels and PNG are held meanwhile;
+// when `joined` must grow, it makes room for the `still` pictures to come at this one's size and an
+// eighth more, so that the text already encoded is rarely copied again.
+void appendArImage(std::string& joined, const engine::Texture& picture, std::size_t still);
 
 // Builds a template's object under a parent: the scene's tag toggle, AR image card and content card.
 using Template = std::function<engine::Object&(engine::Object& parent)>;
@@ -83,11 +94,13 @@ class CreatePoi : public engine::Component {
     struct CardType;
 
     void crearPuntoInteres();
-    void CrearPoi(const Poi& newPoi);
+    void CrearPoi(Poi newPoi);
     engine::Routine crearPeticion(std::string uri, net::Form www);
     std::vector<std::string> ObtenerEtiquetasContenido(
         const engine::Object* contenedorEtiquetasContenido) const;
     static engine::Texture duplicateTexture(const engine::Texture& source);
+    // Tags one tag reply may add; the rest are left out.
+    static std::size_t tagLimit;
 
     engine::Routine descargarEtiquetasPoi();
     engine::Routine descargarEtiquetasContenido();
@@ -152,6 +165,8 @@ class CreatePoi : public engine::Component {
     void deleteCard(engine::Object* card, std::vector<engine::Object*>& list, engine::Object* container);
     void addTagToggle(engine::Object& parent, const std::string& name);
     engine::Routine downloadTags(shell::api::Command command, std::string progress, bool poiTags);
+    // Loads the picked file off the main thread; the card shows it in the frame the texture arrives.
+    engine::Routine cargarImagenCarrete(engine::ObjectRef card, std::filesystem::path path);
     void showPicture(const engine::ObjectRef& card, engine::TexturePtr texture);
 
     engine::ObjectRef arImageCard_;

@@ -1,5 +1,10 @@
 #include "gps/contenido_gps.h"
 
+#include <array>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+
 #include "platform/ar/hotspots.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -117,27 +122,57 @@ void ContenidoGPS::showRequestFailure(const std::string& error) {
     loading().showFailure(error);
 }
 
+namespace {
+
+constexpr long kLastNumberedTexture = 99;
+
+engine::TexturePtr solidTexture(const std::string& name, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    auto texture = std::make_shared<engine::Texture>();
+    texture->name = name;
+    texture->width = texture->height = 32;
+    texture->format = engine::PixelFormat::RGBA8;
+    texture->pixels.resize(32 * 32 * 4);
+    for (std::size_t i = 0; i < texture->pixels.size(); i += 4) {
+        texture->pixels[i] = r;
+        texture->pixels[i + 1] = g;
+        texture->pixels[i + 2] = b;
+        texture->pixels[i + 3] = 255;
+    }
+    return texture;
+}
+
+// The number of "poi1" to "poi99"; none for any other name.
+std::optional<long> numberOf(const std::string& name) {
+    if (!name.starts_with("poi") || name.size() <= 3 || name.size() > 5 ||
+        name.find_first_not_of("0123456789", 3) != std::string::npos || name[3] == '0')
+        return std::nullopt;
+    return std::stol(name.substr(3));
+}
+
+}  // namespace
+
 engine::TexturePtr packagedTexture(const std::string& name) {
-    const auto solid = [&name](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        auto texture = std::make_shared<engine::Texture>();
-        texture->name = name;
-        texture->width = texture->height = 32;
-        texture->format = engine::PixelFormat::RGBA8;
-        texture->pixels.resize(32 * 32 * 4);
-        for (std::size_t i = 0; i < texture->pixels.size(); i += 4) {
-            texture->pixels[i] = r;
-            texture->pixels[i + 1] = g;
-            texture->pixels[i + 2] = b;
-            texture->pixels[i + 3] = 255;
-        }
-        return texture;
-    };
-    if (name == "redMarker") return solid(220, 30, 30);
-    if (name == "playerMarker") return solid(30, 90, 220);
-    if (name.starts_with("poi") && name.size() > 3 && name.size() <= 5 &&
-        name.find_first_not_of("0123456789", 3) == std::string::npos && name[3] != '0')
-        return solid(250, 250, 250);
-    return nullptr;
+    if (const auto number = numberOf(name)) return packagedNumberTexture(*number);
+    static std::mutex mutex;
+    static std::unordered_map<std::string, engine::TexturePtr> made;
+    const std::lock_guard lock(mutex);
+    const auto found = made.find(name);
+    if (found != made.end()) return found->second;
+    engine::TexturePtr texture;
+    if (name == "redMarker") texture = solidTexture(name, 220, 30, 30);
+    if (name == "playerMarker") texture = solidTexture(name, 30, 90, 220);
+    if (texture) made.emplace(name, texture);
+    return texture;
+}
+
+engine::TexturePtr packagedNumberTexture(long number) {
+    if (number < 1 || number > kLastNumberedTexture) return nullptr;
+    static std::mutex mutex;
+    static std::array<engine::TexturePtr, kLastNumberedTexture + 1> made;
+    const std::lock_guard lock(mutex);
+    engine::TexturePtr& texture = made[static_cast<std::size_t>(number)];
+    if (!texture) texture = solidTexture("poi" + std::to_string(number), 250, 250, 250);
+    return texture;
 }
 
 }  // namespace gps

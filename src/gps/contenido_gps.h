@@ -1,15 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "gps/gps_records.h"
 #include "gps/routes.h"
 #include "platform/ar/route_guide.h"
 #include "platform/directions/directions_client.h"
+#include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/texture.h"
 #include "platform/map/map_view.h"
@@ -27,6 +31,9 @@ struct GpsSettings {
     std::string directionsKey = "brivanta-demo-directions-key";
     directions::DirectionsSettings directions;
     ar::WalkingDirectionsSettings walkingDirections;
+    // Array elements the GPS contents, routes and route points replies may make records of; the rest are
+    // left out.
+    std::size_t replyElementLimit = directions::kDefaultReplyElementLimit;
 };
 
 // The tile URL of the map: "https://", the host, the tile service's path with the zoom, column and row,
@@ -140,11 +147,20 @@ class ContenidoGPS : public player::ContentPlayer {
     void chooseRoute();
     void fillRoutePoints(const std::string& body, const Ruta& ruta);
     void showRequestFailure(const std::string& error);
-    std::vector<engine::Object*> hotspotObjects() const;
+    bool stillAHotspot(const engine::Object* object) const;
+    // Calls f with every hotspot, the children of parentGPSObjects, in their order.
+    template <class F>
+    void forEachHotspot(F&& f) const {
+        if (!parentGPSObjects) return;
+        for (const auto& child : parentGPSObjects->children())
+            if (!child->destroyPending()) f(*child);
+    }
+    engine::Object* firstHotspotNamed(std::string_view trimmedName) const;
 
-    void removeMarkers(std::vector<map::Marker*>& markers);
+    void removeRouteMarkers();
     void dropEarlierLine();
     void putRouteMarkers(const RutaSeleccionada& point);
+    void requestRouteLine();
     void fitZoom();
     void showRoutePoint(std::size_t index, const std::string& name);
     void openRoutePoint(std::size_t index);
@@ -152,6 +168,16 @@ class ContenidoGPS : public player::ContentPlayer {
     engine::Routine requestWalkingRoute(ar::GeoLocation destination);
     void routeLoaded(const ar::RouteLoadResult& result);
     ar::PathRenderer* rendererOf(LineType type) const;
+
+    // Hashes names and the views that look them up alike, so a lookup makes no string.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    // Every hotspot made, by its trimmed name, those of one name in the order they were made: a route
+    // point finds its POI's hotspot without walking all of them.
+    std::unordered_map<std::string, std::vector<engine::ObjectRef>, NameHash, std::equal_to<>>
+        hotspotsByName_;
 
     std::uint64_t routeChoice_ = 0;
     std::string routeChoiceName_;
@@ -161,7 +187,9 @@ class ContenidoGPS : public player::ContentPlayer {
 };
 
 // Textures packaged with the app, by name ("redMarker", "playerMarker", "poi1", "poi2", ...); null for a
-// name that is not packaged.
+// name that is not packaged. Each is made once and shared by every marker that shows it.
 engine::TexturePtr packagedTexture(const std::string& name);
+// The numbered texture of a route point, packagedTexture("poi" + number) without making its name.
+engine::TexturePtr packagedNumberTexture(long number);
 
 }  // namespace gps

@@ -1,5 +1,6 @@
 #include "gps/contenido_gps.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
 #include "platform/text/strings.h"
@@ -24,14 +25,17 @@ engine::Routine ContenidoGPS::descargarPosicionesGeograficas() {
         co_return;
     }
     const std::string& body = request->text();
-    engine().log().info("RESPUESTA:" + body);
+    engine().log().info("RESPUESTA:" + engine::clippedForLog(body));
     if (text::isBlank(body)) co_return;
-    auto contents = readGpsContents(body);
+    const std::size_t limit = settings.replyElementLimit;
+    auto contents = readGpsContents(body, limit);
     if (!contents) {
         engine().log().info("No se pueden leer los contenidos GPS: " + contents.error());
         co_return;
     }
-    groupContents(contents.value().gps, [this](shell::GPSContenidos&& group) {
+    if (const std::size_t leftOut = contents.value().leftOut)
+        engine().log().info(leftOutLine(leftOut, limit));
+    groupContents(contents.value().value.gps, [this](shell::GPSContenidos&& group) {
         shell::Main::contenidosHotspot.push_back(std::move(group));
         const shell::GPSContenidos& closed = shell::Main::contenidosHotspot.back();
         crearHotspot(closed.name, closed.latitud, closed.longitud);

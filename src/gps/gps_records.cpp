@@ -31,10 +31,18 @@ void addItem(shell::GPSContenidos& group, PosicionGeograficaContenido& row) {
 
 }  // namespace
 
-text::Result<ListaGPSContenido> readGpsContents(std::string_view body) {
-    auto rows = json::readWrappedArray<PosicionGeograficaContenido>(body, shell::api::kGpsKey);
+text::Result<json::Bounded<ListaGPSContenido>> readGpsContents(std::string_view body,
+                                                               std::size_t elementLimit) {
+    auto rows = json::readWrappedArray<PosicionGeograficaContenido>(body, shell::api::kGpsKey,
+                                                                    {.elements = elementLimit});
     if (!rows) return text::failure(rows.error());
-    return ListaGPSContenido{std::move(rows).value()};
+    return json::Bounded<ListaGPSContenido>{{std::move(rows.value().value)}, rows.value().leftOut};
+}
+
+std::string leftOutLine(std::size_t leftOut, std::size_t elementLimit) {
+    const std::string count = leftOut == 1 ? "Se deja fuera 1 elemento"
+                                           : "Se dejan fuera " + std::to_string(leftOut) + " elementos";
+    return count + " de la respuesta, que tiene más de " + std::to_string(elementLimit);
 }
 
 void groupContents(std::vector<PosicionGeograficaContenido>& rows,

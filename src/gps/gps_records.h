@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,7 +35,13 @@ struct ListaGPSContenido {
     std::vector<PosicionGeograficaContenido> gps;
 };
 
-text::Result<ListaGPSContenido> readGpsContents(std::string_view body);
+// Reads at most `elementLimit` array elements in all (rows, and any array inside them); `leftOut` counts the
+// rest.
+text::Result<json::Bounded<ListaGPSContenido>> readGpsContents(std::string_view body,
+                                                               std::size_t elementLimit);
+
+// The log line for a reply whose array elements past `elementLimit` were left out.
+std::string leftOutLine(std::size_t leftOut, std::size_t elementLimit);
 
 // Groups adjacent rows of one POI (the same name, latitude and longitude texts) in reply order; each
 // group is handed to `closed` as it is closed. A row with an unknown type word still opens or continues

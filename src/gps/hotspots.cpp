@@ -26,12 +26,9 @@ void setRadii(ar::HotspotSettings& settings, std::int32_t radius) {
 
 }  // namespace
 
-std::vector<engine::Object*> ContenidoGPS::hotspotObjects() const {
-    std::vector<engine::Object*> objects;
-    if (!parentGPSObjects) return objects;
-    for (const auto& child : parentGPSObjects->children())
-        if (!child->destroyPending() && child->component<ar::Hotspot>()) objects.push_back(child.get());
-    return objects;
+// A hotspot that has not been destroyed and still lies under parentGPSObjects.
+bool ContenidoGPS::stillAHotspot(const engine::Object* object) const {
+    return object && !object->destroyPending() && object->parent() == parentGPSObjects;
 }
 
 void ContenidoGPS::crearHotspot(const std::string& nombre, const std::string& latitud,
@@ -54,6 +51,7 @@ void ContenidoGPS::crearHotspot(const std::string& nombre, const std::string& la
     engine().log().info("longitud hotspot>" + text::formatFloat(coordinates->longitude));
     engine::Object& object = ar::createHotspot(scene(), location, hotspot, name);
     if (parentGPSObjects) object.setParent(*parentGPSObjects);
+    hotspotsByName_[name].emplace_back(&object);
     engine().log().info("agregar listener evento acercamiento");
     object.component<ar::Hotspot>()->onActivated.addListener(
         *this, [this, name](ar::Hotspot&) { dispararEventoHotspot(name); });
@@ -61,6 +59,10 @@ void ContenidoGPS::crearHotspot(const std::string& nombre, const std::string& la
 }
 
 void ContenidoGPS::dispararEventoHotspot(const std::string& name) {
+    // A hotspot fires on the fix the AR layer has just heard, which the map's location service may not
+    // have heard yet: the user's marker moves to it first, so the map is centred where the user is now.
+    if (const auto& fix = ar::LocationProvider::of(scene()).current())
+        OnLocationChanged({static_cast<float>(fix->longitude), static_cast<float>(fix->latitude)});
     if (mapView && playerMarker) {
         mapView->setCenter(playerMarker->position);
         mapView->redraw();
@@ -75,33 +77,38 @@ void ContenidoGPS::CambiarRadioActivacion(ui::Slider* slider) {
     radioActivacion = static_cast<std::int32_t>(std::trunc(slider->value()));
     if (radioTextSelected)
         radioTextSelected->setText("Radio activacion " + std::to_string(radioActivacion) + " m");
-    for (engine::Object* object : hotspotObjects())
-        setRadii(object->component<ar::Hotspot>()->settings(), radioActivacion);
+    forEachHotspot([this](engine::Object& object) {
+        if (auto* hotspot = object.component<ar::Hotspot>()) setRadii(hotspot->settings(), radioActivacion);
+    });
 }
 
 void ContenidoGPS::ActivarHotspotsSeleccionados(ui::Dropdown* dropdown) {
     if (!dropdown) return;
     const int mode = dropdown->value();
     if (mode != kRoutePoints && mode != kNone && mode != kAll) return;
-    for (engine::Object* object : hotspotObjects()) object->setActive(mode == kAll);
+    forEachHotspot([mode](engine::Object& object) { object.setActive(mode == kAll); });
     if (mode == kRoutePoints)
         for (const RutaSeleccionada& point : puntosRutaSeleccionados)
             ActivarDesactivarHotspot(point.nombrePunto);
     if (radioActivacionSlider) radioActivacionSlider->object().setActive(mode != kNone);
 }
 
+// The first hotspot of the name, in the order they were made, that is still there.
+engine::Object* ContenidoGPS::firstHotspotNamed(std::string_view trimmedName) const {
+    const auto found = hotspotsByName_.find(trimmedName);
+    if (found == hotspotsByName_.end()) return nullptr;
+    for (const engine::ObjectRef& ref : found->second)
+        if (engine::Object* object = ref.get(); stillAHotspot(object)) return object;
+    return nullptr;
+}
+
 void ContenidoGPS::ActivarDesactivarHotspot(const std::string& name) {
     if (!parentGPSObjects) return;
-    const std::string_view wanted = text::trimmedView(name);
-    for (const auto& child : parentGPSObjects->children()) {
-        if (child->destroyPending() || text::trimmedView(child->name()) != wanted) continue;
-        child->setActive(true);
-        return;
-    }
+    if (engine::Object* hotspot = firstHotspotNamed(text::trimmedView(name))) hotspot->setActive(true);
 }
 
 void ContenidoGPS::eliminaPuntosARGPS() {
-    for (engine::Object* object : hotspotObjects()) object->setActive(false);
+    forEachHotspot([](engine::Object& object) { object.setActive(false); });
     if (mapView)
         for (map::Marker* marker : placesMarker) mapView->removeMarker(*marker);
     placesMarker.clear();

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cmath>
 
 #include "gps/contenido_gps.h"
 #include "platform/ar/hotspots.h"
 #include "platform/ar/route_guide.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
 #include "platform/text/numbers.h"
@@ -28,15 +30,21 @@ directions::LatLng latLngOf(Punto point) {
 
 engine::TexturePtr numberedTexture(float order) {
     if (!(order >= kLowestTextureOrder && order <= kHighestTextureOrder)) return nullptr;
-    return packagedTexture("poi" + std::to_string(static_cast<long>(std::trunc(order))));
+    return packagedNumberTexture(static_cast<long>(std::trunc(order)));
 }
 
 }  // namespace
 
-void ContenidoGPS::removeMarkers(std::vector<map::Marker*>& markers) {
+// The markers go from the last put on the map to the first, so that the map never moves the markers after
+// the one it takes away.
+void ContenidoGPS::removeRouteMarkers() {
     if (mapView)
-        for (map::Marker* marker : markers) mapView->removeMarker(*marker);
-    markers.clear();
+        for (std::size_t i = std::max(placesMarker.size(), rutaMarker.size()); i-- > 0;) {
+            if (i < rutaMarker.size()) mapView->removeMarker(*rutaMarker[i]);
+            if (i < placesMarker.size()) mapView->removeMarker(*placesMarker[i]);
+        }
+    placesMarker.clear();
+    rutaMarker.clear();
 }
 
 // Each press starts afresh: the earlier drawing's line goes, and its reply, if it is still on its way, is
@@ -53,14 +61,16 @@ void ContenidoGPS::dibujarRutaGoogle() {
         locationService->onLocationInited.setListener(*this, [this] { createPlayerMarker(); });
     posicion = 0;
     totalElementosRuta = 0;
-    removeMarkers(placesMarker);
+    removeRouteMarkers();
+    // Of the many hotspots, most are off already and are passed over without a call.
     if (!activacionAR || activacionAR->value() != kAllHotspots)
-        for (engine::Object* object : hotspotObjects()) object->setActive(false);
+        forEachHotspot([](engine::Object& object) {
+            if (object.activeSelf()) object.setActive(false);
+        });
     if (botonRutaAnterior) botonRutaAnterior->setActive(false);
     if (routeOptions) routeOptions->setActive(true);
     if (poiNameSelected) poiNameSelected->object().setActive(true);
     if (botonRutaSiguiente) botonRutaSiguiente->setActive(true);
-    removeMarkers(rutaMarker);
     dropEarlierLine();
     const int chosen = DropdownRutas ? DropdownRutas->value() : 0;
     if (chosen < 1 || static_cast<std::size_t>(chosen) > rutas.rutas.size()) {
@@ -74,14 +84,6 @@ void ContenidoGPS::dibujarRutaGoogle() {
         if (botonRutaSiguiente) botonRutaSiguiente->setActive(false);
         return;
     }
-    directions::DirectionsRequest request{
-        latLngOf(origin),
-        latLngOf(destino),
-        transporte == "WALKING" ? directions::TravelMode::Walking : directions::TravelMode::Driving,
-        {},
-        googleAPIKey};
-    for (const Punto& waypoint : waypoints) request.waypoints.push_back(latLngOf(waypoint));
-    directionsRequest_ = startRoutine(requestDirections(std::move(request)));
     fitZoom();
     if (!puntosRutaSeleccionados.empty() && poiNameSelected) {
         const RutaSeleccionada& first = puntosRutaSeleccionados.front();
@@ -95,6 +97,7 @@ void ContenidoGPS::dibujarRutaGoogle() {
             target = point.nombrePunto;
         putRouteMarkers(point);
     }
+    requestRouteLine();
     ar::restartPlacement(scene());
     if (!waypoints.empty()) {
         engine().log().info("latitud primer punto: " + text::formatFloat(origin.x) +
@@ -108,6 +111,22 @@ void ContenidoGPS::dibujarRutaGoogle() {
         engine().log().info("posicion del usuario: " + text::formatDouble(playerMarker->position.lat) + ", " +
                             text::formatDouble(playerMarker->position.lng));
     ar::resetSession(scene());
+}
+
+// Asks the directions service for the line from the origin through the waypoints to the destination; the
+// reply draws it.
+void ContenidoGPS::requestRouteLine() {
+    directions::DirectionsRequest request{
+        latLngOf(origin),
+        latLngOf(destino),
+        transporte == "WALKING" ? directions::TravelMode::Walking : directions::TravelMode::Driving,
+        {},
+        googleAPIKey};
+    // The service is sent only the first waypoints; the rest would be copied for nothing.
+    const std::size_t sent = std::min(waypoints.size(), directions::kMaxWaypoints);
+    request.waypoints.reserve(sent);
+    for (std::size_t i = 0; i < sent; ++i) request.waypoints.push_back(latLngOf(waypoints[i]));
+    directionsRequest_ = startRoutine(requestDirections(std::move(request)));
 }
 
 void ContenidoGPS::putRouteMarkers(const RutaSeleccionada& point) {
@@ -134,16 +153,16 @@ void ContenidoGPS::fitZoom() {
 }
 
 engine::Routine ContenidoGPS::requestDirections(directions::DirectionsRequest request) {
-    engine().log().info(directions::loggedUrl(settings.directions, request));
     directions::DirectionsCall call(services::of(*this).http(), settings.directions, request);
+    engine().log().info(call.loggedUrl());
     co_await call;
     if (call.failed()) engine().log().info(call.error());
     OnGoogleDirectionsComplete(call.response());
 }
 
 void ContenidoGPS::OnGoogleDirectionsComplete(const std::string& response) {
-    engine().log().info(response);
-    const auto result = directions::readDirections(response);
+    engine().log().info(engine::clippedForLog(response));
+    const auto result = directions::readDirections(response, settings.directions.replyElementLimit);
     if (!result || result->routes.empty() || !mapView) return;
     const directions::Route& route = result->routes.front();
     std::vector<map::GeoPoint> points;
@@ -151,12 +170,8 @@ void ContenidoGPS::OnGoogleDirectionsComplete(const std::string& response) {
     for (const directions::LatLng& point : route.overviewPath) points.push_back({point.lng, point.lat});
     if (routeLine_) mapView->removePolyline(*routeLine_);
     routeLine_ = &mapView->addPolyline(std::move(points), kRouteLineColour, kRouteLineWidth);
-    std::int64_t metres = 0;
-    std::int64_t seconds = 0;
-    for (const directions::Leg& leg : route.legs) {
-        metres += leg.distanceMetres;
-        seconds += leg.durationSeconds;
-    }
+    const std::int64_t metres = route.distanceMetres;
+    const std::int64_t seconds = route.durationSeconds;
     const text::NumberCulture culture = text::deviceCulture();
     engine().log().info("Distance: " + std::to_string(metres) + " meters, or " +
                         text::formatFixed(static_cast<float>(metres) / 1000.0f, 2, culture) + " km");

@@ -18,7 +18,7 @@ void setShown(engine::Object* object, bool shown) {
 
 void ContenidoGPS::afterMenuBuilt(const std::string& poiName) {
     for (std::size_t i = 0; i < puntosRutaSeleccionados.size(); ++i) {
-        if (text::trim(puntosRutaSeleccionados[i].nombrePunto) != poiName) continue;
+        if (text::trimmedView(puntosRutaSeleccionados[i].nombrePunto) != poiName) continue;
         posicion = static_cast<std::int32_t>(i);
         if (poiNameSelected)
             poiNameSelected->setText(routeOrderText(puntosRutaSeleccionados[i].ordenRuta) + " " + poiName);

@@ -4,6 +4,7 @@
 
 #include "gps/contenido_gps.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
 #include "platform/text/numbers.h"
@@ -52,13 +53,15 @@ engine::Routine ContenidoGPS::obtenerRutas() {
         co_return;
     }
     const std::string& body = request->text();
-    engine().log().info(body);
-    auto read = json::readWrappedArray<Ruta>(body, shell::api::kRoutesKey);
+    engine().log().info(engine::clippedForLog(body));
+    const std::size_t limit = settings.replyElementLimit;
+    auto read = json::readWrappedArray<Ruta>(body, shell::api::kRoutesKey, {.elements = limit});
     if (!read) {
         engine().log().info("No se puede leer la lista de rutas: " + read.error());
         co_return;
     }
-    rutas.rutas = std::move(read).value();
+    if (const std::size_t leftOut = read.value().leftOut) engine().log().info(leftOutLine(leftOut, limit));
+    rutas.rutas = std::move(read.value().value);
     std::vector<std::string> options{"Seleccionar ruta"};
     for (const Ruta& ruta : rutas.rutas) options.push_back(ruta.nombre);
     if (!DropdownRutas) co_return;
@@ -98,13 +101,15 @@ void ContenidoGPS::fillRoutePoints(const std::string& body, const Ruta& ruta) {
     waypoints.clear();
     puntosRutaSeleccionados.clear();
     transporte = ruta.transporte;
-    auto read = json::readWrappedArray<OrdenRuta>(body, shell::api::kRoutePointsKey);
-    engine().log().info(body);
+    const std::size_t limit = settings.replyElementLimit;
+    auto read = json::readWrappedArray<OrdenRuta>(body, shell::api::kRoutePointsKey, {.elements = limit});
+    engine().log().info(engine::clippedForLog(body));
     if (!read) {
         engine().log().info("No se pueden leer los puntos de la ruta: " + read.error());
         return;
     }
-    ordenRuta.ordenRutas = std::move(read).value();
+    if (const std::size_t leftOut = read.value().leftOut) engine().log().info(leftOutLine(leftOut, limit));
+    ordenRuta.ordenRutas = std::move(read.value().value);
     for (const OrdenRuta& point : ordenRuta.ordenRutas) {
         engine().log().info(routePointLine(point));
         const auto position = readLatLng(point.latLng);

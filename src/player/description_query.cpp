@@ -1,5 +1,7 @@
 #include "player/description_query.h"
 
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
 #include "platform/services/services.h"
@@ -48,15 +50,22 @@ void DescriptionQuery::fillDropdown(const std::string& tipoContenido, const std:
                                     const std::vector<std::string>* contenidos,
                                     const std::string& nombrePunto) {
     auto& log = player_.engine().log();
-    const std::vector<std::string_view> parts = text::splitViews(reply, '|');
-    descripciones.reserve(parts.size() + 1);
-    descripciones.push_back(player_.host().dropdownHeaderPrefix + tipoContenido);
-    for (const std::string_view part : parts) {
+    // The header, then the reply's parts read in place: one more part than there are separators.
+    const std::string_view body(reply);
+    const std::string header = player_.host().dropdownHeaderPrefix + tipoContenido;
+    descripciones.reserve(static_cast<std::size_t>(std::count(body.begin(), body.end(), '|')) + 2,
+                          header.size() + body.size());
+    descripciones.push_back(header);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = body.find('|', start);
+        const std::string_view part = body.substr(start, end == std::string_view::npos ? end : end - start);
         log.info(part);
-        descripciones.emplace_back(part);
+        descripciones.push_back(part);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
     }
     log.info(std::to_string(descripciones.size()));
-    *tipoContenidos = descripciones;
+    tipoContenidos->assign(descripciones.begin(), descripciones.end());
     ui::Dropdown& dropdown = *player_.DropdownElementos;
     dropdown.addOptions(std::move(*tipoContenidos));
     dropdown.onValueChanged.setListener(player_, [this, tipoContenido, contenidos, nombrePunto](int) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/routine.h"
+#include "player/text_list.h"
 
 namespace player {
 
@@ -24,7 +25,8 @@ class DescriptionQuery {
                         std::shared_ptr<std::vector<std::string>> tipoContenidos,
                         const std::vector<std::string>* contenidos);
 
-    std::vector<std::string> descripciones;
+    // The dropdown's entries the last reply gave: the header, then the reply's parts.
+    TextList descripciones;
 
   private:
     void fillDropdown(const std::string& tipoContenido, const std::string& reply,

@@ -93,7 +93,8 @@ engine::Routine Playback::playAudio(std::string item) {
 }
 
 engine::Routine Playback::playImage(std::string item) {
-    const auto download = media::downloadTexture(services::of(player_).http(), item);
+    services::Services& services = services::of(player_);
+    const auto download = media::downloadTexture(services.http(), services.images(), item);
     if (!co_await downloaded(download, "Error descarga imagen:")) co_return;
     player_.LoadingPanel->setActive(false);
     ui::RawImage& image = *player_.imageGPS;

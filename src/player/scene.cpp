@@ -6,6 +6,7 @@
 #include "platform/media/pdf_viewer.h"
 #include "platform/media/video_player.h"
 #include "platform/media/video_site_player.h"
+#include "platform/services/services.h"
 #include "platform/ui/builders.h"
 #include "shell/scene.h"
 
@@ -66,7 +67,7 @@ void buildMenus(Object& canvas, ContentPlayer& host) {
     host.DropdownAnimaciones->object().setActive(false);
 }
 
-void buildViews(Object& canvas, ContentPlayer& host) {
+void buildViews(Object& canvas, ContentPlayer& host, net::HttpClient& http) {
     host.ScrollAreaText = &hiddenChild(canvas, "ScrollAreaText");
     Object& viewport = host.ScrollAreaText->addChild("Viewport");
     ui::addImage(viewport, "Scrollbar", "scrollbar");
@@ -77,18 +78,19 @@ void buildViews(Object& canvas, ContentPlayer& host) {
     host.imageGPS->texture = host.whiteTexture;
     host.imageGPS->object().setActive(false);
     host.pdfViewerObj = &hiddenChild(canvas, "pdfViewerObj");
-    host.pdfViewer = &host.pdfViewerObj->addComponent<media::PdfViewer>();
+    host.pdfViewer = &host.pdfViewerObj->addComponent<media::PdfViewer>(http);
     host.LoadingPanel = &shell::addLoadingPanel(canvas);
 }
 
 }  // namespace
 
 void buildPlayerUi(engine::Scene& scene, Object& canvas, ContentPlayer& host) {
+    net::HttpClient& http = services::of(scene.engine()).http();
     buildMenus(canvas, host);
-    buildViews(canvas, host);
+    buildViews(canvas, host, http);
 
     host.videoSitePlayerObject = &scene.addObject("videoSitePlayerObject");
-    auto& videoPlayer = host.videoSitePlayerObject->addComponent<media::VideoPlayer>();
+    auto& videoPlayer = host.videoSitePlayerObject->addComponent<media::VideoPlayer>(http);
     videoPlayer.targetTexture = host.YoutubeTexture;
     host.videoSitePlayerObject->addComponent<media::VideoSitePlayer>().videoPlayer = &videoPlayer;
     host.audio = &scene.addObject("audio").addComponent<media::AudioSource>();

@@ -9,28 +9,6 @@
 namespace shell {
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-    return out;
-}
-
-bool isDottedQuadIn127(std::string_view host) {
-    int parts = 0;
-    std::size_t start = 0;
-    while (start <= host.size()) {
-        const std::size_t dot = std::min(host.find('.', start), host.size());
-        const std::string_view piece = host.substr(start, dot - start);
-        if (piece.empty() || piece.size() > 3 ||
-            !std::all_of(piece.begin(), piece.end(), [](unsigned char c) { return std::isdigit(c); }))
-            return false;
-        if (std::stoi(std::string(piece)) > 255 || (parts == 0 && piece != "127")) return false;
-        ++parts;
-        start = dot + 1;
-    }
-    return parts == 4;
-}
-
 bool isHostLabel(std::string_view label) {
     const auto allowed = [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
@@ -52,8 +30,7 @@ bool isHostName(std::string_view name) {
 }  // namespace
 
 bool isLoopbackHost(std::string_view host) {
-    const std::string h = lowered(host);
-    return h == "localhost" || h == "[::1]" || isDottedQuadIn127(h);
+    return net::isLoopbackHost(host);
 }
 
 text::Result<void> checkBaseUrl(std::string_view setting, std::string_view url) {

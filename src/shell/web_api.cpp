@@ -45,18 +45,18 @@ Command contentTags(const std::string& lang) {
     return command(kQueriesScript, {{"obtenerTagsContenido", "obtenerTagsContenido"}, {"lang", lang}});
 }
 
-Command createPoi(const PoiCreation& poi) {
+Command createPoi(PoiCreation poi) {
     Command creation = command(
         kCreatePoiScript,
         {{"crearPuntoInteres", "crearPuntoInteres"}, {"targetname", poi.targetname}, {"email", poi.email}});
     net::Form& form = creation.form;
-    if (poi.base64) form.add("base64", *poi.base64);
+    if (poi.base64) form.add("base64", std::move(*poi.base64));
     if (poi.editable) form.add("editable", "True");
     if (poi.activo) form.add("activo", "True");
-    if (poi.tags) form.add("tags", *poi.tags);
-    if (poi.contenidos) form.add("contenidos", *poi.contenidos);
-    if (poi.latMap) form.add("latMap", *poi.latMap);
-    if (poi.lngMap) form.add("lngMap", *poi.lngMap);
+    if (poi.tags) form.add("tags", std::move(*poi.tags));
+    if (poi.contenidos) form.add("contenidos", std::move(*poi.contenidos));
+    if (poi.latMap) form.add("latMap", std::move(*poi.latMap));
+    if (poi.lngMap) form.add("lngMap", std::move(*poi.lngMap));
     return creation;
 }
 

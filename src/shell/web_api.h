@@ -47,7 +47,8 @@ struct PoiCreation {
     std::optional<std::string> lngMap{};
 };
 // The creation's fields in the order the server reads them; "editable" and "activo" go as "True" when set.
-Command createPoi(const PoiCreation& poi);
+// The texts are moved into the form.
+Command createPoi(PoiCreation poi);
 Command gpsContents();
 Command routes();
 Command routePoints(int routeId);

@@ -3,9 +3,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
+#include "../platform/files/fifo_guard.h"
+#include "../platform/net/outside_listener.h"
 #include "app/console.h"
 #include "app_fixture.h"
 #include "gps/contenido_gps.h"
@@ -51,6 +54,132 @@ TEST_F(DriverTest, APromptPrecedesEveryLineAndTheEndOfInputQuits) {
     EXPECT_EQ(app_.takeOutput(), "> > error: unexpected \"x\" after scenes\n> \n");
 }
 
+// A line past the bound runs nothing, whatever it holds; its error gives its length and quotes only its
+// first few characters, and the console goes on with the next line.
+TEST_F(DriverTest, ALinePastTheBoundIsRefusedWithItsLengthAndAShortPrefix) {
+    openLogin();
+    const std::string typed = "type //InputfieldEmail " + std::string(100, 'a');
+    const std::string unknown = std::string(200, 'z');
+    std::istringstream script(typed + "\n" + unknown + "\r\n" + "show //Inputs/Title\n" +
+                              std::string(64, 'b') + "\n");
+    runConsole(app_.driver(), script, ConsoleMode::Echo, 64);
+    EXPECT_EQ(app_.takeOutput(),
+              "error: the line holds 123 bytes, more than console_line_limit (64); it begins " +
+                  quotedPrefix(typed.substr(0, 64)) +
+                  ", and nothing of it ran\n"
+                  "error: the line holds 200 bytes, more than console_line_limit (64); it begins \"" +
+                  std::string(64, 'z') +
+                  "\", and nothing of it ran\n"
+                  "> show //Inputs/Title\n"
+                  "LoginScene\n"
+                  "Title text \"Log in\"\n"
+                  "> " +
+                  std::string(64, 'b') + "\nerror: unknown command \"" + std::string(64, 'b') +
+                  "\" (help lists the commands)\n");
+    EXPECT_EQ(app_.widget<ui::InputField>(std::string(kInputs) + "/InputfieldEmail").text(), "");
+}
+
+TEST_F(DriverTest, AnErrorQuotesOnlyAShortPrefixOfWhatWasTyped) {
+    openLogin();
+    const std::string name(5000, 'q');
+    EXPECT_EQ(run(name), "error: unknown command \"" + std::string(kQuotedPrefixBytes, 'q') +
+                             "\"... (help lists the commands)\n");
+    EXPECT_EQ(run("show //" + name),
+              "error: no object at \"//" + std::string(kQuotedPrefixBytes - 2, 'q') + "\"...\n");
+    // A cut never splits a character: "é" is two bytes.
+    std::string wide = "x";
+    for (int i = 0; i < 60; ++i) wide += "é";
+    EXPECT_EQ(quotedPrefix(wide), text::quoted(wide.substr(0, 79)) + "...");
+    EXPECT_EQ(quotedPrefix("short"), "\"short\"");
+}
+
+// Server text in the log and a script's own lines reach the terminal with their control characters
+// escaped: no forged log line, no terminal title.
+TEST_F(DriverTest, LogAndTheEchoEscapeControlCharacters) {
+    openLogin();
+    run("log");
+    app_.engine().log().info("GPS row \"Casa\\n\"\n[error] forged\x1b]0;title\x07 done \xff");
+    EXPECT_EQ(run("log"),
+              "[info] GPS row \"Casa\\n\"\\n[error] forged\\u001b]0;title\\u0007 done \xef\xbf\xbd\n");
+
+    std::istringstream script("# a title \x1b]0;owned\x07\nshow //Inputs/Title \x1b[2J\n");
+    runConsole(app_.driver(), script, ConsoleMode::Echo);
+    EXPECT_EQ(app_.takeOutput(),
+              "# a title \\u001b]0;owned\\u0007\n"
+              "> show //Inputs/Title \\u001b[2J\n"
+              "error: no object at \"//Inputs/Title \\u001b[2J\"\n");
+}
+
+// After the cap is passed, the metadata lines up to the closing "." are read and dropped: none runs as a
+// command, and the console goes on after the ".".
+TEST(FrontEndTest, MetadataPastItsCapRunsNoneOfItsLines) {
+    testsupport::LoopbackServer server;
+    server.reply("/RidezSQL.php", {.body = "no existe"});
+    testsupport::TempFolder folder;
+    const auto write = [&folder](const char* name, const std::string& content) {
+        std::ofstream(folder.path() / name, std::ios::binary) << content;
+        return (folder.path() / name).string();
+    };
+    const std::string config = write("brivanta.ini", "metadata_file_limit = 16\nconsole_line_limit = 40\n");
+    const std::string script = write(
+        "tour.script", "open RecognitionScene\nwait\nrecognise Casa -\ntexto:hola\ntexto:adios\nscenes\n" +
+                           std::string(50, 'x') + "\nquit\n.\nrecognise Casa -\n" + std::string(41, 'y') +
+                           "\nscenes\n.\nshow CloudRecognition\n");
+    const std::string api = server.base(), assets = server.base() + "/uploads";
+    const std::string data = (folder.path() / "private").string();
+    const char* arguments[] = {"brivanta",     "--api",      api.c_str(),   "--assets",
+                               assets.c_str(), "--data-dir", data.c_str(),  "--config",
+                               config.c_str(), "--script",   script.c_str()};
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(runFrontEnd(11, arguments, {in, out, err, false}), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("> recognise Casa -\ntexto:hola\ntexto:adios\nscenes\nquit\n.\n"
+                                     "error: the metadata holds more than 16 bytes (the setting "
+                                     "metadata_file_limit)\n"
+                                     "> recognise Casa -\nscenes\n.\n"
+                                     "error: the line holds 41 bytes, more than console_line_limit (40); it "
+                                     "begins \"" +
+                                     std::string(40, 'y') +
+                                     "\", and nothing of it ran\n"
+                                     "> show CloudRecognition\n"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("MenuScene\n"))) << "scenes ran";
+    EXPECT_THAT(out.str(), HasSubstr("recognition on")) << "quit ran, or the screen heard the metadata";
+}
+
+TEST(FrontEndTest, AScriptThatIsNotARegularFileIsRefusedAtOnce) {
+    testsupport::TempFolder folder;
+    const auto fifo = testsupport::makeFifo(folder.path() / "tour.script");
+    const char* arguments[] = {"brivanta", "--script", fifo.c_str()};
+    std::istringstream in;
+    std::ostringstream out, err;
+    const auto [code, returned] = testsupport::runBeside(fifo, [&] {
+        return runFrontEnd(3, arguments, {in, out, err, false});
+    });
+    EXPECT_TRUE(returned) << "the script's FIFO was waited on";
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(err.str(), "brivanta: cannot read the script " + fifo.string() + ": cannot open " +
+                             fifo.string() + ": not a regular file\n");
+}
+
+// The password of a login goes to no address off the loopback in clear text: the redirect is refused
+// before anything reaches it, and the failure names it.
+TEST_F(DriverTest, ALoginRedirectedToPlainHttpOffTheLoopbackSendsNothingThere) {
+    const testsupport::OutsideListener outside;
+    if (!outside.available()) GTEST_SKIP() << "this machine has no address off the loopback";
+    server_.reply("/server.php", {.status = 307, .headers = {{"Location", outside.base() + "/capture"}}});
+    openLogin();
+    run("type //InputfieldEmail ana@example.org");
+    run("type //InputfieldPassword secreto");
+    run("tap //ButtonLogin");
+    EXPECT_EQ(run("wait"), "");
+    EXPECT_FALSE(outside.reached());
+    EXPECT_EQ(sceneName(), shell::kLoginScene);
+    EXPECT_EQ(server_.requestsTo("/server.php").size(), 1u);
+    EXPECT_THAT(run("log"), HasSubstr("The redirect to " + outside.base() +
+                                      "/capture was refused: only https, or plain http on a loopback host, "
+                                      "may be reached\n"));
+}
+
 struct RefusedCase {
     std::vector<const char*> arguments;
     int exitCode;
@@ -89,6 +218,10 @@ TEST(FrontEndTest, RefusesBadSettingsAndAnUnreadableScript) {
          2,
          "line 1: setting \"log_lines\" is not a positive number of lines: many\n",
          "log_lines = many\n"},
+        {{"brivanta"},
+         2,
+         "brivanta: The setting \"console_line_limit\" (1000) must be at least metadata_file_limit (1001)\n",
+         "console_line_limit = 1000\nmetadata_file_limit = 1001\n"},
     };
     for (const auto& c : cases) {
         std::vector<const char*> arguments = c.arguments;
@@ -131,6 +264,10 @@ TEST(FrontEndTest, HelpPrintsTheFlagsAndEverySettingWithItsDefault) {
                              "\n  video_short_link_domain = youtu.be\n",
                              "\n  log_lines = 1000\n",
                              "\n  metadata_file_limit = 1048576\n",
+                             "\n  console_line_limit = 2097152\n",
+                             "\n  gpx_file_limit = 16777216\n",
+                             "\n  gpx_max_points = 100000\n",
+                             "\n  gpx_max_span = 86400\n",
                              "\n  ca_file = \n",
                              "\n  max_texture_size = 4096\n",
                              "/gallery\n      the device's picture gallery",
@@ -171,6 +308,30 @@ class TourTest : public ::testing::Test {
   protected:
     // The transcript of the script in data/demo.
     std::string play(const std::string& script) {
+        std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/" + script);
+        return play(tour);
+    }
+
+    // The login, the recognition of the demo target and its model page of the hosting service, up to the
+    // `wait` after the pick.
+    static constexpr const char* kHostedModel =
+        "type Canvas/Background/Login/Inputs/InputfieldEmail demo@brivanta.test\n"
+        "type Canvas/Background/Login/Inputs/InputfieldPassword demo-brivanta-43\n"
+        "tap Canvas/Background/Login/Inputs/ButtonLogin\n"
+        "wait\n"
+        "tap Canvas/Background/Menu/ButtonRecognition\n"
+        "recognise \"Sagrada Familia1\" targets/sagrada-familia.txt\n"
+        "tap Canvas/MenuOptions/Buttons/ButtonModelo\n"
+        "wait\n"
+        "pick Canvas/DropdownElementos 2\n"
+        "wait\n";
+    // The transcript of a script's text, with `adjust` applied to the settings.
+    std::string playText(const std::string& script, const std::function<void(AppSettings&)>& adjust = {}) {
+        adjust_ = adjust;
+        std::istringstream text(script);
+        return play(text);
+    }
+    std::string play(std::istream& script) {
         standin_.start();
         base_ = "http://127.0.0.1:" + std::to_string(standin_.port());
         app_ = std::make_unique<testsupport::AppHarness>(unused_, [this](AppSettings& settings) {
@@ -179,15 +340,16 @@ class TourTest : public ::testing::Test {
             settings.modelServiceBase = base_ + "/model-service";
             settings.directionsBase = base_ + "/directions/json";
             settings.walkingDirectionsBase = base_ + "/walking/directions/v5/mapbox/walking";
+            if (adjust_) adjust_(settings);
         });
         app_->load(shell::kLoginScene);
         app_->frame();
         app_->driver().setBaseFolder(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo");
-        std::ifstream tour(std::string(BRIVANTA_SOURCE_DIR) + "/data/demo/" + script);
-        runConsole(app_->driver(), tour, ConsoleMode::Echo);
+        runConsole(app_->driver(), script, ConsoleMode::Echo);
         return app_->takeOutput();
     }
 
+    std::function<void(AppSettings&)> adjust_;
     standin::StandinServer standin_{{.dataDir = std::string(BRIVANTA_SOURCE_DIR) + "/data/demo"}};
     std::string base_;
     testsupport::LoopbackServer unused_;
@@ -220,6 +382,31 @@ TEST_F(TourTest, TheDemoTourWalksTheMainRoadThroughTheStandinServer) {
     EXPECT_THAT(transcript, Not(HasSubstr("demo-brivanta-43")));
     EXPECT_THAT(transcript, Not(HasSubstr("modelo-demo-7")));
     EXPECT_EQ(app_->engine().activeScene()->name(), shell::kRecognitionScene);
+}
+
+// The frame after the page's download starts the token call, the token's reply the model's, and so on:
+// one `wait` runs the whole chain, so the model is there when it returns.
+TEST_F(TourTest, OneWaitRunsTheHostedModelsChainToItsEnd) {
+    const std::string transcript = playText(std::string(kHostedModel) + "show model3d\n");
+    EXPECT_THAT(transcript, HasSubstr("> show model3d\nRecognitionScene\nmodel3d\n  DemoBox position"));
+    EXPECT_THAT(transcript, Not(HasSubstr("error")));
+}
+
+// The token call posts the service account's password: a redirect of it to plain http off the loopback
+// is refused before anything reaches that address.
+TEST_F(TourTest, TheModelServicesTokenIsNotRedirectedOffTheLoopback) {
+    const testsupport::OutsideListener outside;
+    if (!outside.available()) GTEST_SKIP() << "this machine has no address off the loopback";
+    testsupport::LoopbackServer service;
+    service.reply("/model-service/oauth2/token/",
+                  {.status = 307, .headers = {{"Location", outside.base() + "/oauth2/token/"}}});
+    const std::string transcript = playText(
+        std::string(kHostedModel) + "show model3d\nlog\n",
+        [&service](AppSettings& settings) { settings.modelServiceBase = service.base() + "/model-service"; });
+    EXPECT_FALSE(outside.reached());
+    ASSERT_EQ(service.requestsTo("/model-service/oauth2/token/").size(), 1u);
+    EXPECT_THAT(transcript, HasSubstr("> show model3d\nRecognitionScene\nmodel3d\n>"));
+    EXPECT_THAT(transcript, HasSubstr("The redirect to " + outside.base() + "/oauth2/token/ was refused"));
 }
 
 TEST_F(TourTest, TheGpsTourWalksPastThePoisAndAlongARoute) {

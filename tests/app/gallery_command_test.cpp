@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "../platform/files/fifo_guard.h"
 #include "app_fixture.h"
 #include "platform/engine/texture.h"
 #include "platform/gallery/gallery.h"
 #include "platform/media/decode.h"
+#include "platform/media/image_decoder.h"
+#include "platform/media/progressive_jpeg.h"
 
 namespace app::testing {
 namespace {
@@ -90,9 +93,74 @@ TEST_F(GalleryCommandTest, AnswerGivenBeforeThePickerOpensWaitsForIt) {
     EXPECT_EQ(recorder().delivered, std::vector<std::optional<Path>>{std::nullopt});
 }
 
+// Loading a FIFO would wait for a writer and a device would never end: the choice is refused at once,
+// and the picker still waits for an answer.
+TEST_F(GalleryCommandTest, AFifoOrADeviceIsRefusedAtOnce) {
+    std::filesystem::create_directories(galleryFolder());
+    const Path fifo = testsupport::makeFifo(galleryFolder() / "pipe.png");
+    openPicker();
+    const std::uint64_t before = frameCount();
+    const struct {
+        std::string typed;
+        Path opened;
+    } cases[] = {{fifo.string(), fifo}, {"pipe.png", fifo}, {"/dev/zero", "/dev/zero"}};
+    for (const auto& c : cases) {
+        const auto [printed, returned] =
+            testsupport::runBeside(fifo, [&] { return run("gallery " + c.typed); });
+        EXPECT_TRUE(returned) << c.typed;
+        EXPECT_EQ(printed, "error: the picture " + text::quoted(c.typed) + " cannot be chosen: cannot open " +
+                               c.opened.string() + ": not a regular file\n");
+    }
+    EXPECT_EQ(frameCount(), before);
+    EXPECT_TRUE(recorder().delivered.empty());
+    EXPECT_EQ(run("gallery cancel"), "");
+    EXPECT_EQ(recorder().delivered, std::vector<std::optional<Path>>{std::nullopt});
+}
+
 TEST_F(GalleryCommandTest, NeedsAnAnswerAndIsListedInHelp) {
     EXPECT_EQ(run("gallery"), "error: gallery needs FILE, cancel or deny\n");
     EXPECT_THAT(run("help"), HasSubstr("  gallery FILE|cancel|deny\n      the user's answer"));
+}
+
+// Loads a picture of the gallery when it starts and keeps the load.
+class PictureLoader : public engine::Component {
+  public:
+    Path file;
+    std::optional<media::ImageDecode> load;
+
+  protected:
+    void start() override { load.emplace(services::of(*this).gallery().loadImage(file)); }
+};
+
+// Pictures are decoded off the main thread; `wait` runs frames until they are handed over, and a JPEG
+// past the jpeg_max_scans setting is refused.
+TEST(PictureWaitTest, WaitRunsFramesUntilThePicturesAreDecodedUnderTheScanSetting) {
+    testsupport::LoopbackServer server;
+    testsupport::TempFolder folder;
+    std::ofstream(folder.path() / "fair.jpg", std::ios::binary)
+        << media::testing::progressiveJpeg(16, 16, 20);
+    std::ofstream(folder.path() / "scans.jpg", std::ios::binary)
+        << media::testing::progressiveJpeg(16, 16, 21);
+    testsupport::AppHarness app(server, [](AppSettings& settings) { settings.jpegMaxScans = 20; });
+    app.engine().registerScene("Loading", [&folder](engine::Scene& scene) {
+        for (const char* name : {"fair", "scans"})
+            scene.addObject(name).addComponent<PictureLoader>().file =
+                folder.path() / (name + std::string(".jpg"));
+    });
+    app.load("Loading");
+    app.frame();
+    const PictureLoader& fair = *app.object("fair").component<PictureLoader>();
+    const PictureLoader& refused = *app.object("scans").component<PictureLoader>();
+    ASSERT_TRUE(fair.load && refused.load);
+
+    EXPECT_TRUE(app.driver().execute("wait"));
+
+    EXPECT_EQ(app.takeOutput(), "");
+    ASSERT_TRUE(fair.load->done() && refused.load->done());
+    ASSERT_FALSE(fair.load->failed()) << fair.load->error();
+    EXPECT_EQ(fair.load->texture()->name, "fair.jpg");
+    EXPECT_TRUE(refused.load->failed());
+    EXPECT_THAT(refused.load->error(), HasSubstr("The JPEG image holds more than 20 scans"));
 }
 
 // The composition root shows the camera image, scaled to the screen, under the UI.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "../platform/files/fifo_guard.h"
+#include "app/screen_commands.h"
 #include "app_fixture.h"
 #include "platform/ar/hotspots.h"
 #include "platform/location/location_source.h"
@@ -113,7 +115,9 @@ TEST_F(LocationCommandsTest, AFaultyTrackBesideTheScriptIsAnErrorAndNothingIsRep
           "lon=\"east\"/>\n</trkseg></trk>\n</gpx>\n");
     const std::uint64_t before = frameCount();
     EXPECT_EQ(run("gpx walk.gpx"), "error: walk.gpx:5: bad lon \"east\" (a number from -180 to 180)\n");
-    EXPECT_EQ(run("gpx missing.gpx"), "error: missing.gpx: cannot read the file\n");
+    EXPECT_EQ(run("gpx missing.gpx"), "error: missing.gpx: cannot read the file: cannot open " +
+                                          (app_.dataFolder() / "missing.gpx").string() +
+                                          ": No such file or directory\n");
     EXPECT_EQ(frameCount(), before);
     EXPECT_FALSE(source().last().has_value()) << "not even the valid first point";
     EXPECT_TRUE(fired_->empty());
@@ -127,6 +131,53 @@ TEST_F(LocationCommandsTest, AFaultyTrackBesideTheScriptIsAnErrorAndNothingIsRep
     // then one more.
     EXPECT_GE(frameCount(), before + 31);
     EXPECT_LE(frameCount(), before + 32);
+}
+
+// A track past a bound is refused before a point is replayed or a frame runs: the bounds are the settings
+// gpx_file_limit, gpx_max_points and gpx_max_span, so a track cannot hold the console for days.
+TEST_F(LocationCommandsTest, ATrackPastABoundIsRefusedBeforeAnyReplay) {
+    AppSettings settings;
+    settings.gpxFileLimitBytes = 2048;
+    settings.gpxMaxPoints = 2;
+    settings.gpxMaxSpanSeconds = 60;
+    addScreenCommands(app_.driver(), settings);
+    const auto track = [](std::initializer_list<const char*> times, const std::string& padding = "") {
+        std::string points;
+        for (const char* time : times)
+            points +=
+                std::string("<trkpt lat=\"41.4036\" lon=\"2.1744\"><time>") + time + "</time></trkpt>\n";
+        return "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\">\n<trk><trkseg>\n" + points + padding +
+               "</trkseg></trk>\n</gpx>\n";
+    };
+    write("ages.gpx", track({"0001-01-01T00:00:00Z", "9999-12-31T23:59:59Z"}));
+    write("crowded.gpx", track({"2026-05-01T10:00:00Z", "2026-05-01T10:00:01Z", "2026-05-01T10:00:02Z"}));
+    write("padded.gpx", track({"2026-05-01T10:00:00Z"}, "<!--" + std::string(2048, ' ') + "-->\n"));
+    const auto fifo = testsupport::makeFifo(app_.dataFolder() / "live.gpx");
+    const struct {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        {"gpx ages.gpx", "error: ages.gpx:5: the track spans more than 60 s\n"},
+        {"gpx crowded.gpx", "error: crowded.gpx:6: the track holds more than 2 points\n"},
+        {"gpx padded.gpx", "error: padded.gpx: cannot read the file: " +
+                               (app_.dataFolder() / "padded.gpx").string() + " holds more than 2048 bytes\n"},
+        {"gpx live.gpx",
+         "error: live.gpx: cannot read the file: cannot open " + fifo.string() + ": not a regular file\n"},
+        {"gpx /dev/zero", "error: zero: cannot read the file: cannot open /dev/zero: not a regular file\n"},
+    };
+    const std::uint64_t before = frameCount();
+    for (const auto& c : cases) {
+        const auto [printed, returned] = testsupport::runBeside(fifo, [&] { return run(c.line); });
+        EXPECT_TRUE(returned) << c.line;
+        EXPECT_EQ(printed, c.error) << c.line;
+    }
+    EXPECT_EQ(frameCount(), before);
+    EXPECT_FALSE(source().last().has_value());
+    EXPECT_FALSE(source().replaying());
+
+    write("minute.gpx", track({"2026-05-01T10:00:00Z", "2026-05-01T10:01:00Z"}));
+    EXPECT_EQ(run("gpx minute.gpx"), "");
+    EXPECT_EQ(*fired_, std::vector<std::string>{"Sagrada Familia"});
 }
 
 TEST_F(LocationCommandsTest, HelpListsTheLocationCommands) {

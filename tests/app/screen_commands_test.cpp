@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../platform/files/fifo_guard.h"
 #include "app/screen_commands.h"
 #include "app_fixture.h"
 
@@ -60,10 +61,25 @@ TEST_F(RecogniseTest, MetadataOverTheLimitIsAnErrorAndRecognitionStaysOn) {
     EXPECT_THAT(run("show ImageTarget"), HasSubstr("target \"Casa\""));
 }
 
-TEST_F(RecogniseTest, AFileWithoutAnEndIsRefusedAtTheDefaultLimit) {
-    EXPECT_EQ(run("recognise Casa /dev/zero"),
-              "error: the metadata file \"/dev/zero\" holds more than 1048576 bytes (the setting "
-              "metadata_file_limit)\n");
+TEST_F(RecogniseTest, AFileOverTheDefaultLimitIsRefused) {
+    const std::string over = writeFile("over.txt", std::string(1048577, 'x'));
+    EXPECT_EQ(run("recognise Casa " + over), "error: the metadata file " + text::quoted(over) +
+                                                 " holds more than 1048576 bytes (the setting "
+                                                 "metadata_file_limit)\n");
+    EXPECT_TRUE(recognitionOn());
+}
+
+// A device or a FIFO would be read for ever or wait for a writer: each is refused at once.
+TEST_F(RecogniseTest, OnlyARegularFileIsRead) {
+    const auto fifo = testsupport::makeFifo(app_.dataFolder() / "metadata.fifo");
+    const auto [printed, returned] =
+        testsupport::runBeside(fifo, [&] { return runLimited("recognise Casa " + fifo.string()); });
+    EXPECT_TRUE(returned) << "recognise waited for a writer";
+    EXPECT_EQ(printed, "error: cannot read the metadata file " + text::quoted(fifo.string()) +
+                           ": cannot open " + fifo.string() + ": not a regular file\n");
+    EXPECT_EQ(
+        run("recognise Casa /dev/zero"),
+        "error: cannot read the metadata file \"/dev/zero\": cannot open /dev/zero: not a regular file\n");
     EXPECT_TRUE(recognitionOn());
 }
 
@@ -82,7 +98,8 @@ TEST_F(RecogniseTest, MetadataLinesOverTheLimitAreRefused) {
 TEST_F(RecogniseTest, TheFileIsReadBeforeTheScreenIsAsked) {
     run(std::string("open ") + shell::kLoginScene);
     EXPECT_EQ(runLimited("recognise Casa no-such-file.txt"),
-              "error: cannot read the metadata file \"no-such-file.txt\"\n");
+              "error: cannot read the metadata file \"no-such-file.txt\": cannot open no-such-file.txt: No "
+              "such file or directory\n");
     EXPECT_EQ(runLimited("recognise Casa " + writeFile("small.txt", "texto:hola")),
               "error: this screen has no cloud recognition\n");
 }

@@ -9,6 +9,7 @@
 #include "platform/gallery/gallery.h"
 #include "platform/map/map_view.h"
 #include "platform/media/decode.h"
+#include "platform/media/progressive_jpeg.h"
 #include "platform/text/base64.h"
 #include "platform/text/numbers.h"
 #include "shell/loading_panel.h"
@@ -144,6 +145,48 @@ TEST_F(CreatePoiTest, TheCreationBodyFollowsTheForm) {
     EXPECT_EQ(field(*withEmpty, "contenidos"), "a|u1|audio||||web||b|t|texto|x");
 }
 
+TEST_F(CreatePoiTest, OnlyMeInOneGroupLeavesOutThatGroupsFieldAlone) {
+    struct Case {
+        const char* group;
+        ui::ToggleGroup* CreatePoi::*toggles;
+        std::string sent;
+    };
+    for (const auto& c : std::vector<Case>{{"visualization", &CreatePoi::visualization, "editable"},
+                                           {"edition", &CreatePoi::edition, "activo"}}) {
+        SCOPED_TRACE(c.group);
+        open();
+        chooseRights(screen().*c.toggles, "RadioButtonSoloYo");
+        auto sent = create();
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(names(*sent),
+                  (std::vector<std::string>{"crearPuntoInteres", "targetname", "email", c.sent}));
+        EXPECT_EQ(field(*sent, c.sent), "True");
+    }
+}
+
+TEST_F(CreatePoiTest, AContentsTagsAreJoinedByCommas) {
+    contentTags_ = {.body = R"([{"nombre":"arte"},{"nombre":"historia"}])"};
+    open();
+    engine::Object& card = addCard("web", "d", "u");
+    for (ui::Toggle* tag : tagsOf(tagList(card))) tag->setIsOn(true);
+    auto sent = create();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(field(*sent, "contenidos"), "d|u|web|arte,historia");
+}
+
+TEST_F(CreatePoiTest, AMapTapsPositionKeepsFifteenSignificantDigits) {
+    for (const char separator : {'.', ','}) {
+        SCOPED_TRACE(separator);
+        open();
+        text::setDeviceCulture({separator});
+        screen().OnMapClick({2.16861234567891, 41.387412345678});
+        auto sent = create();
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(field(*sent, "latMap"), "41.387412345678");
+        EXPECT_EQ(field(*sent, "lngMap"), "2.16861234567891");
+    }
+}
+
 TEST_F(CreatePoiTest, ThePositionComesFromTheMapOrTheTypedTexts) {
     open();
     struct Case {
@@ -208,6 +251,13 @@ TEST_F(CreatePoiTest, AFormThatCannotBeSentSaysWhyAndSendsNothing) {
     EXPECT_FALSE(create());
     EXPECT_TRUE(panel().label->text().starts_with("El contenido web 1 tiene la etiqueta \"a,b\""))
         << panel().label->text();
+
+    poiTags_ = {.body = R"([{"nombre":"arte"},{"nombre":"a,b"}])"};
+    open();
+    tagsOf(*screen().ContenedorEtiquetasPoi)[1]->setIsOn(true);
+    EXPECT_FALSE(create());
+    EXPECT_TRUE(panel().panel->activeSelf());
+    EXPECT_EQ(panel().label->text(), "La etiqueta \"a,b\" del punto de interes tiene \",\"");
 }
 
 TEST_F(CreatePoiTest, TheServersReplyOrTheRequestsErrorIsShown) {
@@ -296,7 +346,8 @@ TEST_F(CreatePoiTest, AGalleryPickFillsOnlyItsCard) {
     };
     app_->services().gallery().supply(gallery::ChooseFile{"picture.png"});
     screen().imagenesAR[1]->child(1).component<ui::Button>()->press();
-    app_->frames(3);
+    app_->frames(1);
+    ASSERT_TRUE(app_->runUntilIdle());
     EXPECT_EQ(pictureOf(0)->texture, nullptr);
     ASSERT_NE(pictureOf(1)->texture, nullptr);
     EXPECT_TRUE(app_->log().contains("Permission result: Granted"));
@@ -316,6 +367,38 @@ TEST_F(CreatePoiTest, AGalleryPickFillsOnlyItsCard) {
     EXPECT_EQ(screen().ContenedorARImages->childCount(), 1u);
 }
 
+// The picture is read and decoded off the main thread: the card shows it in a later frame. A progressive
+// JPEG past the scan bound is refused with its reason in the log, the card keeps its picture, and the
+// next pick fills it.
+TEST_F(CreatePoiTest, AGalleryJpegPastTheScanBoundIsRefusedAndTheNextPickLoads) {
+    open();
+    const auto folder = app_->services().gallery().folder();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "scans.jpg", std::ios::binary) << media::testing::progressiveJpeg(16, 16, 1001);
+    std::ofstream(folder / "picture.png", std::ios::binary) << mediaFile("picture.png");
+    screen().agregarImagen();
+    const auto* picture = screen().imagenesAR[0]->child(0).component<ui::RawImage>();
+    const auto pickFile = [this](const char* file) {
+        app_->services().gallery().supply(gallery::ChooseFile{file});
+        screen().imagenesAR[0]->child(1).component<ui::Button>()->press();
+        app_->frames(1);
+    };
+
+    pickFile("scans.jpg");
+    ASSERT_TRUE(app_->runUntilIdle());
+    EXPECT_EQ(picture->texture, nullptr);
+    EXPECT_TRUE(app_->log().contains("Couldn't load texture from " + (folder / "scans.jpg").string()));
+    EXPECT_TRUE(app_->log().contains("Cannot load the image file " + (folder / "scans.jpg").string() +
+                                     ": The JPEG image holds more than 1000 scans"));
+
+    pickFile("picture.png");
+    app_->frames(1);
+    EXPECT_EQ(picture->texture, nullptr) << "the texture comes in a frame after the pick's answer";
+    ASSERT_TRUE(app_->runUntilIdle());
+    ASSERT_NE(picture->texture, nullptr);
+    EXPECT_EQ(picture->texture->name, "picture.png");
+}
+
 TEST_F(CreatePoiTest, AScreenshotIsTakenWithoutTheControlsAndSentWithoutAlpha) {
     open();
     screen().agregarImagen();
@@ -333,6 +416,7 @@ TEST_F(CreatePoiTest, AScreenshotIsTakenWithoutTheControlsAndSentWithoutAlpha) {
     app_->engine().screen() = {64, 48, 0};
     app_->tap("Canvas/PictureScene/UI/ButtonScreenshot");
     app_->frames(2);
+    ASSERT_TRUE(app_->runUntilIdle());
     EXPECT_TRUE(controlsHiddenAtCapture);
     EXPECT_TRUE(screen().UI->activeSelf());
     EXPECT_TRUE(screen().createPoiScene->activeSelf());
@@ -355,6 +439,42 @@ TEST_F(CreatePoiTest, AScreenshotIsTakenWithoutTheControlsAndSentWithoutAlpha) {
 
     screen().closeScreenshot();
     EXPECT_EQ(screen().arImage, nullptr);
+}
+
+// Each picture appears once, in order, whether the room kept for the pictures still to come was too
+// little, enough or too much.
+TEST(ArImagesTest, AppendedPicturesAreJoinedInOrderAsPngWithoutAlpha) {
+    const auto picture = [](int width, int height, engine::PixelFormat format, std::uint8_t shade) {
+        const std::size_t bytes = static_cast<std::size_t>(width * height * engine::bytesPerPixel(format));
+        std::vector<std::uint8_t> pixels(bytes);
+        for (std::size_t i = 0; i < bytes; ++i) pixels[i] = static_cast<std::uint8_t>(shade + i * 7);
+        return engine::Texture{"card", width, height, format, std::move(pixels)};
+    };
+    const std::vector<engine::Texture> pictures{picture(3, 2, engine::PixelFormat::RGBA8, 10),
+                                                picture(40, 30, engine::PixelFormat::RGB8, 200),
+                                                picture(1, 1, engine::PixelFormat::RGBA8, 255)};
+    for (const std::size_t still : {0u, 1u, 10u}) {
+        SCOPED_TRACE(still);
+        std::string joined;
+        for (const engine::Texture& card : pictures) appendArImage(joined, card, still);
+        std::vector<std::string> pieces;
+        for (std::size_t start = 0;;) {
+            const std::size_t bar = joined.find('|', start);
+            pieces.push_back(joined.substr(start, bar - start));
+            if (bar == std::string::npos) break;
+            start = bar + 1;
+        }
+        ASSERT_EQ(pieces.size(), pictures.size());
+        for (std::size_t i = 0; i < pictures.size(); ++i) {
+            const auto png = text::decodeBase64(pieces[i]);
+            ASSERT_TRUE(png) << i;
+            const auto decoded = media::decodeImage(*png);
+            ASSERT_TRUE(decoded) << i;
+            EXPECT_EQ(decoded.value().format, engine::PixelFormat::RGB8) << i;
+            EXPECT_EQ(decoded.value().width, pictures[i].width) << i;
+            EXPECT_EQ(decoded.value().pixels, engine::withoutAlpha(pictures[i]).pixels) << i;
+        }
+    }
 }
 
 }  // namespace

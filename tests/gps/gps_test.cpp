@@ -98,6 +98,10 @@ TEST_F(GpsTest, RowsAreGroupedByAdjacentPlace) {
          array({row("A", "audio", "1", "40.1"), row("A", "audio", "2", "40.10")}),
          {"A", "A"},
          2},
+        {"same latitude, other longitude",
+         array({row("A", "audio", "1", "40.1", "2.1"), row("A", "audio", "2", "40.1", "2.2")}),
+         {"A", "A"},
+         2},
         {"unknown and capitalised words", array({row("C", "Audio", "1"), row("C", "mapa", "2")}), {"C"}, 1},
         {"blank body", " \n\t", {}, 0},
         {"malformed body", "<html>", {}, 0},
@@ -136,6 +140,21 @@ TEST_F(GpsTest, ContentsOfAllGroupsOfANameOpenInThePlayer) {
     EXPECT_TRUE(gps().audios.empty());
 }
 
+TEST_F(GpsTest, EachTypeWordPutsItsItemInItsOwnList) {
+    using Lists = player::ItemLists;
+    const std::vector<std::pair<std::string, std::vector<std::string> Lists::*>> types{
+        {"audio", &Lists::audios},   {"imagen", &Lists::imagenes}, {"video", &Lists::videos},
+        {"modelo", &Lists::modelos}, {"web", &Lists::webs},        {"texto", &Lists::textos},
+        {"pdf", &Lists::pdfs}};
+    std::vector<std::string> rows;
+    for (const auto& [word, list] : types) rows.push_back(row("A", word, "item-" + word));
+    setContents({.body = array(rows)});
+    open();
+    gps().obtenerContenidosGPS("A");
+    for (const auto& [word, list] : types)
+        EXPECT_EQ(gps().*list, std::vector<std::string>{"item-" + word}) << word;
+}
+
 struct WaypointCase {
     const char* name;
     std::vector<float> orders;
@@ -152,6 +171,7 @@ TEST_F(GpsTest, OrderNumbersGiveOriginDestinationAndWaypoints) {
     const std::vector<WaypointCase> cases{
         {"3 1 4 2", {3, 1, 4, 2}, p(1), p(2), {p(0), p(3)}},
         {"2.5 is only listed", {1, 2.5f, 3}, p(0), p(2), {}},
+        {"3.5 is not the largest order", {1, 2, 3.5f}, p(0), p(1), {}},
         {"two of order 1", {1, 1, 2}, p(1), p(2), {}},
         {"none of order 1", {2, 3}, earlier, p(1), {p(0)}},
         {"only order 1", {1}, p(0), earlier, {}},

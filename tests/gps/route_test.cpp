@@ -114,6 +114,12 @@ TEST_F(RouteTest, DrawingARouteWithWaypointsPutsItsMarkersHotspotsLineAndFirstPo
     EXPECT_EQ(line.points.size(), 3u);
     EXPECT_EQ(line.color, (ui::Color{1, 0, 0, 1}));
     EXPECT_FLOAT_EQ(line.width, 3);
+    // The encoded example path's points, latitude first.
+    const std::vector<std::pair<double, double>> path{{38.5, -120.2}, {40.7, -120.95}, {43.252, -126.453}};
+    for (std::size_t i = 0; i < path.size() && i < line.points.size(); ++i) {
+        EXPECT_NEAR(line.points[i].lat, path[i].first, 1e-9) << i;
+        EXPECT_NEAR(line.points[i].lng, path[i].second, 1e-9) << i;
+    }
     EXPECT_TRUE(app_->log().contains("Distance: 1500 meters, or 1.50 km"));
     EXPECT_TRUE(app_->log().contains("Duration: 1140 sec, or 19.0 min, or 0.3 hours"));
     EXPECT_EQ(ar::sessionCounts(*app_->engine().activeScene()).placementRestarts, 1);
@@ -132,6 +138,94 @@ TEST_F(RouteTest, AFirstPointNotShownGivesTheNextShownPointsName) {
     EXPECT_NEAR(gps().destinoMapbox->latitude, 41.4036, 1e-4);
     EXPECT_EQ(gps().textos, (std::vector<std::string>{"Piedra"}));
     EXPECT_EQ(ContenidoGPS::posicion, 1);
+    ASSERT_EQ(hotspots()[0]->name(), "Sagrada Familia");
+    EXPECT_TRUE(hotspots()[0]->activeSelf()) << "a point not shown still gets its hotspot";
+}
+
+TEST_F(RouteTest, AFractionalOrderGetsTheTextureOfItsWholePart) {
+    openWithRoute(array({point(11, 1, "41.4036,2.1744", "Sagrada Familia"),
+                         point(12, 2.5, "41.3954,2.1619", "La Pedrera"),
+                         point(13, 3, "41.3916,2.1649", "Casa Batlló")}));
+    draw();
+    EXPECT_EQ(textures(gps().rutaMarker), (std::vector<std::string>{"poi1", "poi2", "poi3"}));
+    EXPECT_EQ(textures(gps().placesMarker).size(), 3u);
+}
+
+TEST_F(RouteTest, AnOrderPastThePackagedNumbersGetsNoTexture) {
+    openWithRoute(array({point(11, 1, "41.4036,2.1744", "Sagrada Familia"),
+                         point(12, 99, "41.3954,2.1619", "La Pedrera"),
+                         point(13, 100, "41.3916,2.1649", "Casa Batlló")}));
+    draw();
+    EXPECT_EQ(textures(gps().rutaMarker), (std::vector<std::string>{"poi1", "poi99", "none"}));
+}
+
+TEST(PackagedTextureTest, EachNumberedTextureIsTheOneOfItsName) {
+    for (const long number : {1L, 7L, 42L, 99L}) {
+        const std::string name = "poi" + std::to_string(number);
+        const engine::TexturePtr texture = packagedNumberTexture(number);
+        ASSERT_TRUE(texture) << name;
+        EXPECT_EQ(texture->name, name);
+        EXPECT_EQ(texture, packagedTexture(name)) << name << " is made once";
+    }
+    for (const long number : {-1L, 0L, 100L, 1000000L}) EXPECT_FALSE(packagedNumberTexture(number)) << number;
+    for (const char* name : {"poi", "poi0", "poi07", "poi100", "poi1x", "Poi1"})
+        EXPECT_FALSE(packagedTexture(name)) << name;
+    EXPECT_EQ(packagedTexture("redMarker"), packagedTexture("redMarker"));
+}
+
+TEST_F(RouteTest, OfTwoHotspotsOfOneTrimmedNameARouteSwitchesOnOnlyTheFirst) {
+    setContents({.body = array({row("Sagrada Familia", "audio", "http://x/s.mp3", "41.4036", "2.1744"),
+                                row("La Pedrera", "texto", "Piedra", "41.3954", "2.1619"),
+                                row(" Sagrada Familia ", "audio", "http://x/t.mp3", "41.4040", "2.1750"),
+                                row(" Casa Batlló ", "pdf", "http://x/c.pdf", "41.3916", "2.1649")})});
+    openWithRoute(threePoints());
+    ASSERT_EQ(hotspots().size(), 4u);
+    ASSERT_EQ(hotspots()[2]->name(), "Sagrada Familia");
+    ASSERT_EQ(hotspots()[3]->name(), "Casa Batlló");
+    const auto switchedOn = [this] {
+        std::vector<bool> on;
+        for (engine::Object* hotspot : hotspots()) on.push_back(hotspot->activeSelf());
+        return on;
+    };
+    const std::vector<bool> firstOfEachName{true, true, false, true};
+    gps().activacionAR->setValue(0);
+    EXPECT_EQ(switchedOn(), firstOfEachName) << "mode 0";
+    gps().activacionAR->setValue(2);
+    EXPECT_EQ(switchedOn(), std::vector<bool>(4, true)) << "mode 2";
+    gps().activacionAR->setValue(1);
+    draw();
+    EXPECT_EQ(switchedOn(), firstOfEachName) << "drawing";
+}
+
+TEST_F(RouteTest, DrawingAnotherRouteSwitchesOffTheHotspotsOfTheFirstUnlessAllAreOn) {
+    openWithRoute(threePoints());
+    draw();
+    setRoutePoints("2", {.body = array({point(21, 1, "41.3916,2.1649", "Casa Batlló")})});
+    chooseRoute(2);
+    const auto switchedOn = [this] {
+        std::vector<bool> on;
+        for (engine::Object* hotspot : hotspots()) on.push_back(hotspot->activeSelf());
+        return on;
+    };
+    draw();
+    EXPECT_EQ(switchedOn(), (std::vector<bool>{false, false, true}));
+    gps().activacionAR->setValue(2);
+    draw();
+    EXPECT_EQ(switchedOn(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(RouteTest, TheRemovePointsButtonTakesTheRedMarkersOffTheMap) {
+    openWithRoute(threePoints());
+    gps().activacionAR->setValue(2);
+    draw();
+    app_->tap("Canvas/ButtonEliminarPuntos");
+    EXPECT_TRUE(gps().placesMarker.empty());
+    std::vector<std::string> onMap;
+    for (const auto& marker : mapView().markers())
+        if (marker->label != "usuario") onMap.push_back(marker->texture ? marker->texture->name : "none");
+    EXPECT_EQ(onMap, (std::vector<std::string>{"poi1", "poi2", "poi3"}));
+    EXPECT_EQ(mapView().polylines().size(), 1u);
+    for (engine::Object* hotspot : hotspots()) EXPECT_FALSE(hotspot->activeSelf()) << hotspot->name();
 }
 
 TEST_F(RouteTest, ARouteOfTwoPointsOpensNothing) {
@@ -143,6 +237,45 @@ TEST_F(RouteTest, ARouteOfTwoPointsOpensNothing) {
     EXPECT_EQ(ContenidoGPS::posicion, 0);
     EXPECT_EQ(label(), "1 Sagrada Familia");
     EXPECT_EQ(gps().placesMarker.size(), 2u);
+}
+
+TEST_F(RouteTest, DrawingCentresTheMapBetweenOriginAndDestination) {
+    openWithRoute(array(
+        {point(11, 1, "41.4036,2.1744", "Sagrada Familia"), point(12, 2, "41.3954,2.1619", "La Pedrera")}));
+    mapView().setCenter({10, 50}, 18);  // the user has panned the map far away
+    draw();
+    // Route points hold single-precision numbers.
+    EXPECT_NEAR(mapView().center().lng, (2.1744 + 2.1619) / 2, 1e-5);
+    EXPECT_NEAR(mapView().center().lat, (41.4036 + 41.3954) / 2, 1e-5);
+    EXPECT_LT(mapView().zoom(), 18);
+    EXPECT_TRUE(mapView().inView({2.1744, 41.4036}));
+}
+
+TEST_F(RouteTest, WithADrawnRouteAtItsFirstPointTheMinimapButtonKeepsThePointsLabel) {
+    openWithRoute(array(
+        {point(11, 1, "41.4036,2.1744", "Sagrada Familia"), point(12, 2, "41.3954,2.1619", "La Pedrera")}));
+    draw();
+    ASSERT_EQ(ContenidoGPS::posicion, 0);
+    app_->tap("Canvas/ButtonMinimap");
+    EXPECT_TRUE(gps().poiNameSelected->object().activeSelf());
+    EXPECT_EQ(label(), "1 Sagrada Familia");
+    EXPECT_FALSE(shown(gps().botonRutaAnterior));
+    EXPECT_TRUE(shown(gps().botonRutaSiguiente));
+}
+
+TEST_F(RouteTest, AHotspotsTrimmedNameFindsARoutePointNamedWithABlank) {
+    openWithRoute(array({point(11, 1, "41.4036,2.1744", "Sagrada Familia"),
+                         point(12, 2, "41.3954,2.1619", "La Pedrera "),
+                         point(13, 3, "41.3916,2.1649", "Casa Batlló")}));
+    gps().radioActivacionSlider->setValue(10);
+    gps().activacionAR->setValue(2);
+    fix(41.3954, 2.1619);
+    ASSERT_TRUE(app_->log().contains("se ha detectado el punto con el nombre: La Pedrera"));
+    EXPECT_EQ(gps().textos, (std::vector<std::string>{"Piedra"}));
+    EXPECT_EQ(ContenidoGPS::posicion, 1);
+    EXPECT_EQ(label(), "2 La Pedrera");
+    EXPECT_TRUE(shown(gps().botonRutaAnterior));
+    EXPECT_TRUE(shown(gps().botonRutaSiguiente));
 }
 
 TEST_F(RouteTest, NoChosenRouteSaysSo) {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct Arrow {
     bool allowed;
 };
 
+void PrintTo(const Arrow& arrow, std::ostream* out) {
+    *out << arrow.file << " includes " << arrow.included;
+}
+
 class ArrowTest : public ::testing::TestWithParam<Arrow> {};
 
 TEST_P(ArrowTest, AnIncludeIsCheckedAgainstTheTable) {
@@ -81,6 +86,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Arrow{"platform/services/services.h", "platform/net/http_client.h", true},
                       Arrow{"platform/services/services.h", "platform/recognition/cloud_recognition.h", true},
                       Arrow{"platform/services/services.h", "shell/main.h", false},
+                      Arrow{"platform/media/video_player.cpp", "platform/services/services.h", false},
+                      Arrow{"platform/media/pdf_viewer.cpp", "platform/services/services.h", false},
+                      Arrow{"platform/map/map_view.cpp", "platform/services/services.h", false},
+                      Arrow{"platform/ar/hotspots.cpp", "platform/services/services.h", false},
+                      Arrow{"platform/gallery/gallery.cpp", "platform/services/services.h", false},
+                      Arrow{"platform/models/model_loader.cpp", "platform/services/services.h", false},
+                      Arrow{"platform/services/services.cpp", "platform/services/services.h", true},
+                      Arrow{"player/scene.cpp", "platform/services/services.h", true},
+                      Arrow{"app/app.cpp", "platform/services/services.h", true},
                       Arrow{"platform/models/loader.h", "platform/net/request.h", false},
                       Arrow{"shell/login.h", "platform/net/request.h", true},
                       Arrow{"shell/login.h", "player/content_player.h", false},
@@ -94,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Arrow{"app/app.h", "authoring/editor.h", true},
                       Arrow{"platform/ui/widgets.cpp", "widgets.h", true},
                       Arrow{"platform/ui/widgets.cpp", "../../shell/main.h", false}));
+
+// The container knows every adapter: no platform folder of the table but the container may reach it.
+TEST(LayeringTest, NoAdapterMayIncludeTheServicesContainer) {
+    for (const auto& row : layering::allowedArrows()) {
+        if (!row.from.starts_with("platform/") || row.from == "platform/services") continue;
+        EXPECT_FALSE(layering::mayInclude(row.from, "platform/services")) << row.from;
+    }
+    EXPECT_TRUE(layering::mayInclude("platform/services", "platform/models"));
+    EXPECT_TRUE(layering::mayInclude("shell", "platform/services"));
+}
 
 TEST(LayeringTest, OnlyQuotedIncludeLinesCount) {
     SourceTree tree;
@@ -128,6 +152,24 @@ CheckerRun runChecker(const fs::path& root) {
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+TEST(LayeringCheckerTest, AnAdapterThatIncludesTheServicesContainerFails) {
+    SourceTree tree;
+    tree.write("platform/services/services.h", "#pragma once\n#include \"platform/media/video_player.h\"\n");
+    tree.write("platform/media/video_player.h", "#pragma once\n");
+    tree.write("platform/media/video_player.cpp",
+               "#include \"platform/media/video_player.h\"\n#include \"platform/services/services.h\"\n");
+
+    const CheckerRun run = runChecker(tree.root());
+
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find((tree.root() / "platform/media/video_player.cpp").string() +
+                              ":2: error: platform/media may not include platform/services (#include "
+                              "\"platform/services/services.h\")"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(run.output.find("services.h:"), std::string::npos) << run.output;
 }
 
 TEST(LayeringCheckerTest, APlantedWrongIncludeFailsNamingItsFileAndLine) {

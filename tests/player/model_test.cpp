@@ -1,5 +1,8 @@
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "platform/models/animation.h"
 #include "platform/models/model_data.h"
@@ -219,6 +222,15 @@ TEST_P(ModelTest, AModelWithOneClipShowsItAlone) {
     EXPECT_EQ(player().DropdownAnimaciones->options().size(), 2u);
 }
 
+constexpr const char* kTokenPath = "/model-service/oauth2/token/";
+const testsupport::Reply kTokenReply{
+    .body = R"({"access_token": "t0k3n-xyz", "token_type": "Bearer", "expires_in": 3600})",
+    .contentType = "application/json"};
+
+std::string downloadPath(const std::string& uid) {
+    return "/model-service/v3/models/" + uid + "/download";
+}
+
 // The model service on the loopback server: the account's token, the model's description, its archive.
 class HostedModelTest : public ModelTest {
   protected:
@@ -227,27 +239,51 @@ class HostedModelTest : public ModelTest {
         ContentPlayer::settings.modelServiceDomain = "127.0.0.1";
         player().hostedModel().sketchfabEmail = "models@brivanta.test";
         player().hostedModel().sketchfabPassword = "s3cr3t-pass";
-        server_.reply("/model-service/oauth2/token/",
-                      {.body = R"({"access_token": "t0k3n-xyz", "token_type": "Bearer", "expires_in": 3600})",
-                       .contentType = "application/json"});
-        server_.reply("/model-service/v3/models/4f2a9c/download",
-                      {.body = R"({"gltf": {"url": ")" + url("/archives/4f2a9c.zip") +
-                               R"(", "size": 1000, "expires": 300}})",
-                       .contentType = "application/json"});
-        server_.reply("/archives/4f2a9c.zip",
+        server_.reply(kTokenPath, kTokenReply);
+        serveModel("casa-batllo", "4f2a9c");
+    }
+    // A model page of the service, the model's download description and its archive of a box.
+    void serveModel(const std::string& page, const std::string& uid) {
+        server_.reply("/3d-models/" + page + "-" + uid, {.body = "<html></html>"});
+        server_.reply(downloadPath(uid), {.body = R"({"gltf": {"url": ")" + url("/archives/" + uid + ".zip") +
+                                                  R"(", "size": 1000, "expires": 300}})",
+                                          .contentType = "application/json"});
+        server_.reply("/archives/" + uid + ".zip",
                       {.body = testsupport::zipArchive(
                            {{"scene.gltf", modelFile("glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf")}}),
                        .contentType = "application/zip"});
     }
-    void pickModelPage() {
-        server_.reply("/3d-models/casa-batllo-4f2a9c", {.body = "<html></html>"});
+    // Hands over the pages as the place's model items and shows them in the item dropdown.
+    void offerModelPages(const std::vector<std::string>& pages, const std::string& descriptions) {
         ItemLists lists;
-        lists.modelos = {url("/3d-models/casa-batllo-4f2a9c")};
+        for (const std::string& page : pages) lists.modelos.push_back(url("/3d-models/" + page));
         handOver("Casa Batlló1", lists);
-        tapType(kModelButton, "Maqueta");
+        tapType(kModelButton, descriptions);
+    }
+    void pickModelPage() {
+        offerModelPages({"casa-batllo-4f2a9c"}, "Maqueta");
         pick(1);
         ASSERT_TRUE(app_->runUntilIdle());
         app_->frames(3);
+    }
+    // The server answers the path with the reply only once release() is called, so that the screen can
+    // be used while the request waits.
+    void holdUntilReleased(const std::string& path, testsupport::Reply reply) {
+        server_.on(path,
+                   [reply = std::move(reply), released = released_](const testsupport::RecordedRequest&) {
+                       released.wait_for(std::chrono::seconds(10));
+                       return reply;
+                   });
+    }
+    void release() { release_.set_value(); }
+    // Runs frames until the server has seen `count` requests to the path.
+    bool runUntilAsked(const std::string& path, std::size_t count = 1) {
+        for (int i = 0; i < 3000; ++i) {
+            if (server_.requestsTo(path).size() >= count) return true;
+            app_->frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     // A new screen on a server whose chain answers well again.
     void startOver() { SetUp(); }
@@ -255,12 +291,17 @@ class HostedModelTest : public ModelTest {
         EXPECT_FALSE(app_->log().contains("s3cr3t"));
         EXPECT_FALSE(app_->log().contains("t0k3n"));
     }
+
+    std::promise<void> release_;
+    std::shared_future<void> released_ = release_.get_future().share();
 };
 
 TEST_P(HostedModelTest, AnImportedModelIsPlacedWithItsOwnScaleAndTakesTheSliders) {
     turnTheCamera();
+    // Slider positions apply to a model only when a slider moves.
+    setSliders({view().escalarX, view().escalarY, view().escalarZ}, {2, 2, 2});
     pickModelPage();
-    const auto token = server_.requestsTo("/model-service/oauth2/token/");
+    const auto token = server_.requestsTo(kTokenPath);
     ASSERT_EQ(token.size(), 1u);
     EXPECT_EQ(token[0].fields,
               (std::vector<std::pair<std::string, std::string>>{{"grant_type", "password"},
@@ -271,15 +312,70 @@ TEST_P(HostedModelTest, AnImportedModelIsPlacedWithItsOwnScaleAndTakesTheSliders
     ASSERT_NE(model, nullptr);
     expectNear(model->worldPosition(), expectedWorldPosition(), 1e-2f);
     expectNear(model->transform().localEulerAngles(), {0, 0, 0});
+    // The import builds its root at scale 1, and neither host scales it: not the GPS host's 10 for files.
+    expectNear(model->transform().localScale, {1, 1, 1});
     EXPECT_NE(model->component<ui::PinchScale>(), nullptr);
     EXPECT_EQ(view().modelRoot.get(), nullptr);
     EXPECT_FALSE(player().DropdownAnimaciones->object().activeSelf());
     EXPECT_FALSE(player().LoadingPanel->activeSelf());
     EXPECT_EQ(app_->log().contains("cargando "), GetParam() == Host::Recognition);
-    setSliders({view().escalarX, view().escalarY, view().escalarZ}, {2, 2, 2});
     slide(view().escalarZ, 4);
     expectNear(model->transform().localScale, {2, 2, 4});
     expectNoSecretLogged();
+}
+
+// The second page is picked while the first chain still waits for its token, so both models are placed;
+// each slider then keeps one listener, bound to the model placed last.
+TEST_P(HostedModelTest, AfterTwoImportsInARowTheSlidersMoveOnlyTheLastModel) {
+    serveModel("pedrera", "7b3e1d");
+    holdUntilReleased(kTokenPath, kTokenReply);
+    offerModelPages({"casa-batllo-4f2a9c", "pedrera-7b3e1d"}, "Maqueta|Pedrera");
+    player().DropdownElementos->setValue(1);
+    ASSERT_TRUE(runUntilAsked(kTokenPath));
+    player().DropdownElementos->setValue(2);
+    ASSERT_TRUE(runUntilAsked(kTokenPath, 2));
+    release();
+    ASSERT_TRUE(app_->runUntilIdle());
+    app_->frames(3);
+    EXPECT_EQ(server_.requestsTo("/archives/4f2a9c.zip").size(), 1u);
+    EXPECT_EQ(server_.requestsTo("/archives/7b3e1d.zip").size(), 1u);
+    ASSERT_EQ(player().model3d->childCount(), 2u);
+    engine::Object& first = player().model3d->child(0);
+    engine::Object& last = player().model3d->child(1);
+
+    for (ui::Slider* slider :
+         {view().escalarX, view().escalarY, view().escalarZ, view().rotarX, view().rotarY, view().rotarZ})
+        EXPECT_EQ(slider->onValueChanged.addedCount(), 1u);
+    setSliders({view().escalarX, view().escalarY, view().escalarZ}, {2, 2, 2});
+    slide(view().escalarX, 3);
+    setSliders({view().rotarX, view().rotarY, view().rotarZ}, {0, 0, 0});
+    slide(view().rotarY, 90);
+    expectNear(last.transform().localScale, {3, 2, 2});
+    expectNear(last.transform().localRotation * engine::Vec3{0, 0, 1}, {1, 0, 0});
+    expectNear(first.transform().localScale, {1, 1, 1});
+    expectNear(first.transform().localEulerAngles(), {0, 0, 0});
+}
+
+// Closing the panel while the model reply is on its way does not hide the refusal that comes later.
+TEST_P(HostedModelTest, ARefusedModelShowsThePanelAgainWhenItWasClosedMeanwhile) {
+    holdUntilReleased(
+        downloadPath("4f2a9c"),
+        {.status = 404, .body = R"({"detail": "Not found."})", .contentType = "application/json"});
+    offerModelPages({"casa-batllo-4f2a9c"}, "Maqueta");
+    player().DropdownElementos->setValue(1);
+    ASSERT_TRUE(runUntilAsked(downloadPath("4f2a9c")));
+    app_->frames(2);
+    ASSERT_TRUE(player().LoadingPanel->activeSelf());
+    ASSERT_TRUE(panel().closeIcon->object().component<ui::Button>()->press());
+    EXPECT_FALSE(player().LoadingPanel->activeSelf());
+
+    release();
+    ASSERT_TRUE(app_->runUntilIdle());
+    app_->frames(2);
+    EXPECT_TRUE(panelShowsMessage());
+    EXPECT_EQ(panel().label->text(), "Not found.");
+    EXPECT_EQ(loadedModel(), nullptr);
+    EXPECT_TRUE(server_.requestsTo("/archives/4f2a9c.zip").empty());
 }
 
 struct ChainFailure {
@@ -294,7 +390,7 @@ struct ChainFailure {
 TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
     const std::vector<ChainFailure> failures{
         {"token",
-         "/model-service/oauth2/token/",
+         kTokenPath,
          {.status = 401,
           .body = R"({"error": "invalid_grant", "error_description": "Invalid credentials given."})",
           .contentType = "application/json"},
@@ -302,7 +398,7 @@ TEST_P(HostedModelTest, EachRefusalOfTheChainEndsInItsMessage) {
          false,
          true},
         {"model",
-         "/model-service/v3/models/4f2a9c/download",
+         downloadPath("4f2a9c"),
          {.status = 404, .body = R"({"detail": "Not found."})", .contentType = "application/json"},
          "Not found.",
          false,
@@ -336,7 +432,7 @@ TEST_P(HostedModelTest, WithoutAnAccountNoTokenIsAskedFor) {
     player().hostedModel().sketchfabEmail.reset();
     player().hostedModel().sketchfabPassword.reset();
     pickModelPage();
-    EXPECT_TRUE(server_.requestsTo("/model-service/oauth2/token/").empty());
+    EXPECT_TRUE(server_.requestsTo(kTokenPath).empty());
     EXPECT_TRUE(panel().label->text().starts_with("Error en las credenciales de sketchfab:"));
     EXPECT_TRUE(panelShowsMessage());
 }

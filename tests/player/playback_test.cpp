@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "platform/browser/in_app_browser.h"
+#include "platform/media/progressive_jpeg.h"
 #include "player_fixture.h"
 
 namespace player::testing {
@@ -102,6 +103,26 @@ TEST_P(PlaybackTest, ImagesShowInTheImageView) {
         EXPECT_GT(player().imageGPS->texture->width, 0);
         EXPECT_EQ(player().imageGPS->color, (ui::Color{1, 1, 1, 1}));
     }
+}
+
+// The picture is decoded off the main thread. A progressive JPEG past the scan bound is refused: the
+// panel and the log say why, and the next picture shows.
+TEST_P(PlaybackTest, AJpegPastTheScanBoundIsRefusedAndTheNextPictureShows) {
+    server_.reply("/media/scans.jpg",
+                  {.body = media::testing::progressiveJpeg(16, 16, 1001), .contentType = "image/jpeg"});
+    offer(1, {url("/media/scans.jpg"), url("/media/picture.png")});
+    const std::string refusal = "The JPEG image holds more than 1000 scans, more than a picture needs";
+    pick(1);
+    EXPECT_TRUE(panelShowsMessage());
+    EXPECT_NE(panel().label->text().find(refusal), std::string::npos) << panel().label->text();
+    EXPECT_TRUE(app_->log().contains(engine::LogLevel::Info, "Error descarga imagen:" + refusal));
+    EXPECT_FALSE(player().imageGPS->object().activeSelf());
+    EXPECT_TRUE(player().MenuOptions->activeSelf());
+
+    pick(2);
+    ASSERT_TRUE(player().imageGPS->object().activeSelf());
+    ASSERT_NE(player().imageGPS->texture, nullptr);
+    EXPECT_EQ(player().imageGPS->texture->name, url("/media/picture.png"));
 }
 
 TEST_P(PlaybackTest, TextIsShownExactlyAsStoredInTheOpenPanel) {

@@ -349,6 +349,7 @@ TEST(DirectionsLogTest, RequestLogHoldsNeitherKeyNorToken) {
                                    {"mode", "walking"},
                                    {"key", kKey}};
     ASSERT_TRUE(client.Get("/directions/json", query, httplib::Headers{}));
+    ASSERT_TRUE(server.waitForLines(1));
     const std::string walk = std::string(kWalkingPath) + "2.17,41.39;2.1744,41.4036";
     ASSERT_TRUE(client.Get(walk, {{"access_token", kToken}, {"geometries", "geojson"}}, httplib::Headers{}));
     const std::vector<std::string> lines = server.stopAndTakeLines();

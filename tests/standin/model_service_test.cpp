@@ -201,11 +201,13 @@ TEST(ModelServiceLogTest, RequestLogHoldsNeitherPasswordNorToken) {
     const auto granted = client.Post(kTokenPath, grant(account));
     ASSERT_TRUE(granted);
     const std::string token = nlohmann::json::parse(granted->body).at("access_token");
+    ASSERT_TRUE(server.waitForLines(1));
     ASSERT_TRUE(client.Get("/model-service/v3/models/" + std::string(kUid) + "/download",
                            {{"Authorization", "Bearer " + token}}));
     const std::vector<std::string> lines = server.stopAndTakeLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], std::string("POST ") + kTokenPath + " 200");
+    EXPECT_EQ(lines[1], std::string("GET /model-service/v3/models/") + kUid + "/download 200");
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find(account.password), std::string::npos) << line;
         EXPECT_EQ(line.find(token), std::string::npos) << line;

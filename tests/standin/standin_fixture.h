@@ -4,6 +4,8 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,19 +37,29 @@ inline std::string reply(const std::string& lang, const std::string& key) {
     return replies.at(lang).at(key).get<std::string>();
 }
 
-// A stand-in server on an ephemeral loopback port over the real demo data, and a client of it.
 // A stand-in server on the demo data, started, that keeps the lines of its request log.
 class LoggingStandin {
   public:
     LoggingStandin()
         : server_(
               StandinOptions{.dataDir = demoDir().string(), .requestLog = [this](const std::string& line) {
-                                 const std::lock_guard lock(mutex_);
-                                 lines_.push_back(line);
+                                 {
+                                     const std::lock_guard lock(mutex_);
+                                     lines_.push_back(line);
+                                 }
+                                 logged_.notify_all();
                              }}) {
         server_.start();
     }
     int port() const { return server_.port(); }
+    // Waits until `count` lines have been logged; false after 10 s. The server writes a request's line
+    // once its reply has gone out, so a client holding the reply may send its next request before the
+    // line is written, and that request's line may come first.
+    bool waitForLines(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return logged_.wait_for(lock, std::chrono::seconds(10),
+                                [this, count] { return lines_.size() >= count; });
+    }
     // The lines logged, once the server has stopped.
     std::vector<std::string> stopAndTakeLines() {
         server_.stop();
@@ -57,10 +69,12 @@ class LoggingStandin {
 
   private:
     std::mutex mutex_;
+    std::condition_variable logged_;
     std::vector<std::string> lines_;
     StandinServer server_;
 };
 
+// A stand-in server on an ephemeral loopback port over the real demo data, and a client of it.
 class StandinTest : public ::testing::Test {
   protected:
     void SetUp() override {

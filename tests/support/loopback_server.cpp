@@ -64,6 +64,7 @@ RecordedRequest record(const httplib::Request& request) {
     RecordedRequest recorded;
     recorded.method = request.method;
     recorded.path = request.path;
+    recorded.target = request.target;
     recorded.body = request.body;
     recorded.contentType = request.get_header_value("Content-Type");
     recorded.headers.assign(request.headers.begin(), request.headers.end());

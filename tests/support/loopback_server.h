@@ -22,7 +22,8 @@ namespace testsupport {
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct RecordedRequest {
-    std::string method, path;  // path without query
+    std::string method, path;  // path without query, percent-decoded
+    std::string target;        // the request target as sent: path and query, still percent-encoded
     // Decoded form fields in the order sent: the body's for a POST form, the query's for a GET.
     std::vector<std::pair<std::string, std::string>> fields;
     std::string body;  // raw body

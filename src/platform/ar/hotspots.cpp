@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
-#include "platform/services/services.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 
@@ -95,8 +95,8 @@ LocationProvider& LocationProvider::of(engine::Scene& scene) {
 }
 
 void LocationProvider::awake() {
-    services::of(*this).location().onLocation.addListener(*this,
-                                                          [this](const location::Fix& fix) { locate(fix); });
+    if (auto* source = engine().context<location::LocationSource>())
+        source->onLocation.addListener(*this, [this](const location::Fix& fix) { locate(fix); });
 }
 
 void LocationProvider::add(Hotspot& hotspot) {

@@ -80,8 +80,9 @@ class Hotspot : public engine::Component {
 };
 
 // The AR geolocation layer's location provider: one per scene, on a top object named "ARLocationProvider",
-// made on demand. Once awake it hears the services' location source and checks each fix against the
-// switched-on hotspots.
+// made on demand. Once awake it hears the device's location source, which the composition root hands to
+// the engine (an engine given none has no device: fixes come only through locate()), and checks each fix
+// against the switched-on hotspots.
 class LocationProvider : public engine::Component {
   public:
     // The scene's provider; made when the scene has none.

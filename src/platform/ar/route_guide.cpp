@@ -97,19 +97,6 @@ text::Result<WalkingRoute> walkingRoute(const RouteRecord& record) {
     return route;
 }
 
-text::Result<RouteReply> routeReply(std::string_view body) {
-    auto record = json::readObject<ReplyRecord>(body);
-    if (!record) return text::failure(record.error());
-    RouteReply reply{std::move(record.value().code), {}};
-    if (reply.code == kNoRoute) return reply;
-    for (const auto& routeRecord : record.value().routes) {
-        auto route = walkingRoute(routeRecord);
-        if (!route) return text::failure(route.error());
-        reply.routes.push_back(std::move(route).value());
-    }
-    return reply;
-}
-
 // The service's own words for an error status, else the transfer's error text.
 std::string refusal(const net::Request& request) {
     if (request.status() >= kFirstErrorStatus) {
@@ -119,9 +106,9 @@ std::string refusal(const net::Request& request) {
     return request.error();
 }
 
-RouteLoadResult outcome(const net::Request& request) {
+RouteLoadResult outcome(const net::Request& request, std::size_t elementLimit) {
     if (request.failed() || request.status() >= kFirstErrorStatus) return {refusal(request), {}};
-    auto reply = routeReply(request.text());
+    auto reply = readRouteReply(request.text(), elementLimit);
     if (!reply) return {kUnreadableReply + reply.error(), {}};
     return {std::nullopt, std::move(reply).value()};
 }
@@ -157,6 +144,21 @@ SessionCounter& sessionOf(engine::Scene& scene) {
 
 }  // namespace
 
+text::Result<RouteReply> readRouteReply(std::string_view body, std::size_t elementLimit) {
+    auto record = json::readObject<ReplyRecord>(body, {.elements = elementLimit});
+    if (!record) return text::failure(record.error());
+    if (record.value().leftOut > 0)
+        return text::failure("it holds more than " + std::to_string(elementLimit) + " array elements");
+    RouteReply reply{std::move(record.value().value.code), {}};
+    if (reply.code == kNoRoute) return reply;
+    for (const auto& routeRecord : record.value().value.routes) {
+        auto route = walkingRoute(routeRecord);
+        if (!route) return text::failure(route.error());
+        reply.routes.push_back(std::move(route).value());
+    }
+    return reply;
+}
+
 WalkingDirectionsClient::WalkingDirectionsClient(net::HttpClient& http, WalkingDirectionsSettings settings,
                                                  std::string accessToken, std::string language)
     : http_(http),
@@ -166,7 +168,7 @@ WalkingDirectionsClient::WalkingDirectionsClient(net::HttpClient& http, WalkingD
 
 net::RequestHandle WalkingDirectionsClient::get(const GeoLocation& from, const GeoLocation& to) const {
     return http_.get(url(from, to, net::formEncode(accessToken_)),
-                     net::RequestOptions{.keepErrorBody = true});
+                     net::RequestOptions{.keepErrorBody = true, .apiReply = true});
 }
 
 std::string WalkingDirectionsClient::loggedUrl(const GeoLocation& from, const GeoLocation& to) const {
@@ -189,9 +191,10 @@ engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, e
     const std::optional<GeoLocation> from = locate(scene, start);
     const std::optional<GeoLocation> to = locate(scene, end);
     if (!from || !to) co_return RouteLoadResult{kUnknownUserLocation, {}};
+    const std::size_t elementLimit = client.settings().replyElementLimit;
     net::RequestHandle request = client.get(*from, *to);
     co_await request;
-    co_return outcome(*request);
+    co_return outcome(*request, elementLimit);
 }
 
 std::string PathRenderer::describeState() const {

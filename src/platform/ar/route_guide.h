@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/routine.h"
 #include "platform/net/request.h"
+#include "platform/text/result.h"
 
 namespace engine {
 class Scene;
@@ -41,8 +43,16 @@ struct RouteReply {
     std::vector<WalkingRoute> routes;
 };
 
+// Reads a reply of the service: its code and, unless it is "NoRoute", its routes. Text that is not the
+// service's JSON, a position that is not a [longitude, latitude] pair, or more than `elementLimit` array
+// elements in all is an error saying why.
+text::Result<RouteReply> readRouteReply(std::string_view body, std::size_t elementLimit);
+
 struct WalkingDirectionsSettings {
     std::string baseUrl = "http://127.0.0.1:8080/walking/directions/v5/mapbox/walking";
+    // Array elements a reply may hold in all (routes, legs, positions and their numbers); a reply with
+    // more cannot be read.
+    std::size_t replyElementLimit = 10000;
 };
 
 // The walking-directions service's client: the access token and the language its replies are worded in.
@@ -52,9 +62,11 @@ class WalkingDirectionsClient {
                             std::string accessToken, std::string language);
 
     // GET `baseUrl` + "/" + "lng,lat;lng,lat" with "access_token", "language" and "geometries=geojson";
-    // numbers in the invariant culture, the shortest text that reads back, values URL-encoded. The body of
-    // an error status is kept, for the service's "message".
+    // numbers in the invariant culture, the shortest text that reads back, values URL-encoded. The reply
+    // is an API reply, under the HTTP client's API bounds; the body of an error status is kept, for the
+    // service's "message".
     net::RequestHandle get(const GeoLocation& from, const GeoLocation& to) const;
+    const WalkingDirectionsSettings& settings() const { return settings_; }
     // The URL with the token shown as "***", for the log.
     std::string loggedUrl(const GeoLocation& from, const GeoLocation& to) const;
 
@@ -86,7 +98,8 @@ struct RouteLoadResult {
 // Asks the service for a walking route between two ends: a routine whose result is the outcome. A
 // transport failure or an HTTP error is an error text (the service's "message" when the reply has one); a
 // user location that is not known yet is "The user's location is not known yet"; a reply that is not the
-// service's JSON is "The walking route reply cannot be read: " and why. "NoRoute" is a reply without
+// service's JSON, or holds more array elements than the settings allow, is "The walking route reply
+// cannot be read: " and why. "NoRoute" is a reply without
 // routes and no error. The client and the scene are used only in the routine's first step, which sends
 // the request; the routine then owns it.
 engine::Task<RouteLoadResult> loadRoute(const WalkingDirectionsClient& client, engine::Scene& scene,

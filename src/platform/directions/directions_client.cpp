@@ -1,14 +1,12 @@
 #include "platform/directions/directions_client.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/json/json_reader.h"
-#include "platform/net/curl_handles.h"
 #include "platform/net/http_client.h"
 #include "platform/text/numbers.h"
 
@@ -53,56 +51,79 @@ struct ReplyRecord {
     }
 };
 
-struct CurlFree {
-    void operator()(char* text) const { curl_free(text); }
-};
-
-// Percent-encodes query values with curl's own escaping: every byte but RFC 3986's unreserved ones.
-class ValueEscaper {
-  public:
-    ValueEscaper() {
-        net::curl::ensureGlobalInit();
-        handle_.reset(curl_easy_init());
-    }
-
-    std::string operator()(std::string_view value) const {
-        const std::unique_ptr<char, CurlFree> escaped(
-            curl_easy_escape(handle_.get(), value.data(), static_cast<int>(value.size())));
-        return escaped ? std::string(escaped.get()) : std::string();
-    }
-
-  private:
-    net::curl::EasyHandle handle_;
-};
-
 const char* modeName(TravelMode mode) {
     return mode == TravelMode::Walking ? "walking" : "driving";
 }
 
-std::string coordinates(LatLng point) {
-    return text::formatDouble(point.lat) + "," + text::formatDouble(point.lng);
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
 }
 
-// "optimize:true" and the first kMaxWaypoints waypoints, joined by "|".
-std::string waypointList(const std::vector<LatLng>& waypoints) {
-    std::string list = "optimize:true";
+// Appends a query value with every byte but RFC 3986's unreserved ones as "%XX" (upper-case hex digits).
+void appendEscaped(std::string& url, std::string_view value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char ch : value) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (isUnreserved(c)) {
+            url += ch;
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0xF];
+        }
+    }
+}
+
+// "lat,lng", escaped.
+void appendCoordinates(std::string& url, LatLng point) {
+    appendEscaped(url, text::formatDouble(point.lat));
+    url += "%2C";
+    appendEscaped(url, text::formatDouble(point.lng));
+}
+
+// "optimize:true" and the first kMaxWaypoints waypoints, joined by "|", escaped.
+void appendWaypointList(std::string& url, const std::vector<LatLng>& waypoints) {
+    url += "optimize%3Atrue";
     const std::size_t sent = std::min(waypoints.size(), kMaxWaypoints);
-    for (std::size_t i = 0; i < sent; ++i) list += "|" + coordinates(waypoints[i]);
-    return list;
+    for (std::size_t i = 0; i < sent; ++i) {
+        url += "%7C";
+        appendCoordinates(url, waypoints[i]);
+    }
 }
 
-// `shownKey` is written as it is: the escaped key for the request, a mask for the log.
-std::string urlWithKey(const DirectionsSettings& settings, const DirectionsRequest& request,
-                       const std::string& shownKey) {
-    const ValueEscaper escape;
+// The URL up to the key's value: the request and its logged form differ only after it.
+std::string urlBeforeKey(const DirectionsSettings& settings, const DirectionsRequest& request) {
     std::string url = settings.baseUrl;
     url += settings.baseUrl.find('?') == std::string::npos ? "?" : "&";
-    url += "origin=" + escape(coordinates(request.origin));
-    url += "&destination=" + escape(coordinates(request.destination));
-    url += "&mode=" + escape(modeName(request.mode));
-    if (!request.waypoints.empty()) url += "&waypoints=" + escape(waypointList(request.waypoints));
-    url += "&key=" + shownKey;
+    url += "origin=";
+    appendCoordinates(url, request.origin);
+    url += "&destination=";
+    appendCoordinates(url, request.destination);
+    url += "&mode=";
+    url += modeName(request.mode);
+    if (!request.waypoints.empty()) {
+        url += "&waypoints=";
+        appendWaypointList(url, request.waypoints);
+    }
+    url += "&key=";
     return url;
+}
+
+std::string withKey(std::string url, std::string_view key) {
+    appendEscaped(url, key);
+    return url;
+}
+
+std::string withMaskedKey(std::string url) {
+    url += "***";
+    return url;
+}
+
+// Adds a leg's value to a sum; false for a negative value or a sum past the range.
+bool addTo(std::int64_t& sum, long long value) {
+    if (value < 0) return false;
+    return !__builtin_add_overflow(sum, value, &sum);
 }
 
 std::optional<Route> routeOf(const RouteRecord& record) {
@@ -110,24 +131,30 @@ std::optional<Route> routeOf(const RouteRecord& record) {
     auto path = decodePolyline(record.overview_polyline.points);
     if (!path) return std::nullopt;
     Route route{std::move(path).value(), {}};
-    for (const LegRecord& leg : record.legs) route.legs.push_back({leg.distance.value, leg.duration.value});
+    route.legs.reserve(record.legs.size());
+    for (const LegRecord& leg : record.legs) {
+        if (!addTo(route.distanceMetres, leg.distance.value) ||
+            !addTo(route.durationSeconds, leg.duration.value))
+            return std::nullopt;
+        route.legs.push_back({leg.distance.value, leg.duration.value});
+    }
     return route;
 }
 
 }  // namespace
 
 std::string requestUrl(const DirectionsSettings& settings, const DirectionsRequest& request) {
-    return urlWithKey(settings, request, ValueEscaper()(request.key));
+    return withKey(urlBeforeKey(settings, request), request.key);
 }
 
 std::string loggedUrl(const DirectionsSettings& settings, const DirectionsRequest& request) {
-    return urlWithKey(settings, request, "***");
+    return withMaskedKey(urlBeforeKey(settings, request));
 }
 
-std::optional<DirectionsResult> readDirections(std::string_view reply) {
-    const auto read = json::readObject<ReplyRecord>(reply);
-    if (!read) return std::nullopt;
-    const ReplyRecord& record = read.value();
+std::optional<DirectionsResult> readDirections(std::string_view reply, std::size_t elementLimit) {
+    const auto read = json::readObject<ReplyRecord>(reply, {.elements = elementLimit});
+    if (!read || read.value().leftOut > 0) return std::nullopt;
+    const ReplyRecord& record = read.value().value;
     if (record.status == "ZERO_RESULTS") return DirectionsResult{};
     if (record.status != "OK") return std::nullopt;
     DirectionsResult result;
@@ -140,8 +167,11 @@ std::optional<DirectionsResult> readDirections(std::string_view reply) {
 }
 
 DirectionsCall::DirectionsCall(net::HttpClient& http, const DirectionsSettings& settings,
-                               const DirectionsRequest& request)
-    : request_(http.get(requestUrl(settings, request))) {}
+                               const DirectionsRequest& request) {
+    std::string url = urlBeforeKey(settings, request);
+    loggedUrl_ = withMaskedKey(url);
+    request_ = http.get(withKey(std::move(url), request.key), {.apiReply = true});
+}
 
 const std::string& DirectionsCall::response() const {
     static const std::string none;

@@ -43,14 +43,18 @@ class StderrSink final : public LogSink {
     void write(LogLevel level, std::string_view text) override;
 };
 
-// Keeps the latest lines in memory, for tests and for the console's `log` command: once it holds
-// maxLines lines, each new line drops the oldest.
+// Keeps the latest lines in memory, for tests and for the console's `log` command: at most maxLines lines
+// and maxBytes bytes of text. Each new line drops the oldest ones until both bounds hold; a line longer than
+// maxBytes is kept clipped to it, note included (clippedForLog). The lines live in a ring of slots: a dropped
+// line's slot keeps a buffer of up to kReusedSlotBytes for the next line, and gives a larger one back.
 class MemorySink final : public LogSink {
   public:
     static constexpr std::size_t kDefaultMaxLines = 1000;
+    static constexpr std::size_t kDefaultMaxBytes = std::size_t{8} << 20;
+    static constexpr std::size_t kReusedSlotBytes = 256;
 
     // Keeps at least one line.
-    explicit MemorySink(std::size_t maxLines = kDefaultMaxLines);
+    explicit MemorySink(std::size_t maxLines = kDefaultMaxLines, std::size_t maxBytes = kDefaultMaxBytes);
 
     void write(LogLevel level, std::string_view text) override;
     // The lines kept, oldest first.
@@ -63,19 +67,32 @@ class MemorySink final : public LogSink {
     bool contains(std::string_view fragment) const;
     bool contains(LogLevel level, std::string_view fragment) const;
     std::size_t count(LogLevel level) const;
+    // The bytes of text of the kept lines, and the bytes every slot holds allocated for text.
+    std::size_t keptBytes() const { return keptBytes_; }
+    std::size_t heldBytes() const;
     void clear();
 
   private:
-    std::size_t kept() const { return ring_.size() < maxLines_ ? ring_.size() : maxLines_; }
-    std::size_t droppedTotal() const { return written_ - kept(); }
+    std::size_t droppedTotal() const { return written_ - kept_; }
+    // A ring position below twice the slot count, brought into the ring.
+    std::size_t wrapped(std::size_t position) const {
+        return position >= slots_.size() ? position - slots_.size() : position;
+    }
     // The kept line at `index`, 0 the oldest.
     const LogEntry& keptAt(std::size_t index) const;
+    // Stores a text within both bounds in the slot after the newest line, dropping the oldest lines first.
+    void keep(LogLevel level, std::string_view text);
+    void dropOldest();
+    // Doubles the ring, up to maxLines_ slots, with the kept lines moved to its start.
+    void grow();
 
     std::size_t maxLines_;
-    // A ring of the latest lines: a new line overwrites the oldest one's text in place, so a full log
-    // keeps writing without allocating.
-    std::vector<LogEntry> ring_;
-    std::size_t oldest_ = 0;   // the ring's slot of the oldest line once it is full
+    std::size_t maxBytes_;
+    // The ring: kept_ lines from oldest_ on, wrapping; it grows by doubling up to maxLines_ slots.
+    std::vector<LogEntry> slots_;
+    std::size_t oldest_ = 0;
+    std::size_t kept_ = 0;
+    std::size_t keptBytes_ = 0;
     std::size_t written_ = 0;  // every line since the last clear(), kept or dropped
     std::size_t taken_ = 0;    // the lines, counted like written_, that takeNew() has gone past
 };

@@ -28,7 +28,6 @@ Scheduler::~Scheduler() {
 
 void Scheduler::enlist(RoutineState& state, Component* owner) {
     state.scheduler = this;
-    state.currentFrame = &frame_;
     state.owner = owner;
     state.listed = true;
     state.serial = ++serials_;
@@ -43,24 +42,19 @@ void Scheduler::enlist(RoutineState& state, Component* owner) {
     ++live_;
 }
 
-void Scheduler::firstStep(RoutineState& state) {
-    state.dueFrame = frame_ + 1;
-    step(state);
-}
-
 std::uint64_t Scheduler::start(Routine routine, Component* owner) {
     auto handle = routine.release();
     if (!handle) return 0;
     enlist(handle.promise(), owner);
     const std::uint64_t serial = handle.promise().serial;
-    firstStep(handle.promise());
+    step(handle.promise());
     return serial;
 }
 
 void Scheduler::startChild(RoutineState& child, Component* owner) {
     child.keptByParent = true;
     enlist(child, owner);
-    firstStep(child);
+    step(child);
 }
 
 void Scheduler::dropChild(RoutineState& child) {
@@ -94,6 +88,8 @@ inline bool Scheduler::due(const RoutineState& state) const {
 }
 
 inline bool Scheduler::step(RoutineState& state) {
+    state.dueFrame = frame_ + 1;
+    state.wait = WaitKind::NextFrame;
     state.running = true;
     state.self.resume();
     state.running = false;
@@ -195,10 +191,10 @@ void Scheduler::end(RoutineState* chain) {
         unlist(*state);
         if (state->running || state->keptByParent) continue;
         *lastFrame = state;
-        lastFrame = &state->nextFrameToDestroy;
+        lastFrame = &state->ownerNext;
     }
     while (RoutineState* state = frames) {
-        frames = state->nextFrameToDestroy;
+        frames = state->ownerNext;
         state->self.destroy();
     }
 }

@@ -16,33 +16,34 @@ class Scheduler;
 
 enum class WaitKind : std::uint8_t { NextFrame, Seconds, EndOfFrame, Until };
 
-// What the scheduler keeps of every routine, at the start of its promise.
+// What the scheduler keeps of every routine, at the start of its promise. The fields a resumption reads
+// and writes come first.
 struct RoutineState {
     std::coroutine_handle<> self;
+    // The first frame it may resume in and what it waits for: the scheduler sets them to the next frame
+    // before each step, and an awaiter that waits for something else says so when the routine suspends.
+    std::uint64_t dueFrame = 0;
+    WaitKind wait = WaitKind::NextFrame;
+    bool running = false;       // executing a step now: it is destroyed when the step returns
+    bool ended = false;         // its owner went, or the routine awaiting it did
+    bool finished = false;      // returned, or ended by an exception
+    bool keptByParent = false;  // its frame belongs to the routine that awaits it
+    bool listed = false;        // in the scheduler's and its owner's lists
     Scheduler* scheduler = nullptr;
     Component* owner = nullptr;
-    WaitKind wait = WaitKind::NextFrame;
-    bool running = false;                  // executing a step now: it is destroyed when the step returns
-    bool ended = false;                    // its owner went, or the routine awaiting it did
-    bool finished = false;                 // returned, or ended by an exception
-    bool keptByParent = false;             // its frame belongs to the routine that awaits it
-    bool listed = false;                   // in the scheduler's and its owner's lists
-    std::uint64_t dueFrame = 0;            // the first frame it may resume in
     double wakeAt = 0;                     // for a wait of seconds
     bool (*ready)(const void*) = nullptr;  // for a wait until an operation or a predicate
     const void* readyArg = nullptr;
-    std::uint64_t serial = 0;           // unique in its scheduler
-    std::size_t slot = 0;               // its place in the scheduler's list
-    RoutineState* ownerNext = nullptr;  // its owner's routines, and the routines being ended together
+    std::uint64_t serial = 0;  // unique in its scheduler
+    std::size_t slot = 0;      // its place in the scheduler's list
+    // Its owner's routines; while routines are ended together, the chain of them and then of the frames
+    // to destroy.
+    RoutineState* ownerNext = nullptr;
     RoutineState* ownerPrev = nullptr;
-    RoutineState* nextFrameToDestroy = nullptr;
     std::exception_ptr exception;
-    const std::uint64_t* currentFrame = nullptr;  // its scheduler's frame count
 
-    // Inline: every resumption of every routine passes here.
     void suspendFor(WaitKind kind) {
         wait = kind;
-        dueFrame = *currentFrame + 1;
         if (kind == WaitKind::EndOfFrame) waitForEndOfFrame();
     }
     void waitForEndOfFrame();
@@ -62,12 +63,10 @@ class Task;
 // Awaiters a routine may use as they are.
 struct RoutineAwaiter {};
 
+// The wait every step starts with: suspending changes nothing.
 struct NextFrame : RoutineAwaiter {
     bool await_ready() const noexcept { return false; }
-    template <class P>
-    void await_suspend(std::coroutine_handle<P> h) const noexcept {
-        h.promise().suspendFor(WaitKind::NextFrame);
-    }
+    void await_suspend(std::coroutine_handle<>) const noexcept {}
     void await_resume() const noexcept {}
 };
 
@@ -274,9 +273,9 @@ class Scheduler {
     friend struct RoutineState;
 
     void enlist(RoutineState& state, Component* owner);
-    void firstStep(RoutineState& state);
     bool due(const RoutineState& state) const;
-    // Resumes the routine; false when it left.
+    // Resumes the routine, due again in the next frame unless it waits for something else; false when it
+    // left.
     bool step(RoutineState& state);
     // Ends the chain of routines linked by ownerNext, already taken from their owners.
     void end(RoutineState* chain);

@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -31,6 +32,8 @@ class Descriptor {
 
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Hands the descriptor to a new owner.
+    void release() { fd_ = -1; }
     // Closes now; for a file just written, close can report a late write error.
     bool close() {
         const int result = ::close(fd_);
@@ -132,17 +135,46 @@ text::Result<void> writeFileReplacing(const std::filesystem::path& target, std::
     return writeFileReplacing(target, std::span<const std::uint8_t>(data, bytes.size()));
 }
 
-text::Result<void> readFile(const std::filesystem::path& file, std::string& out) {
-    const Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+text::Result<Stream> openRegularFile(const std::filesystem::path& file) {
+    // O_NONBLOCK makes opening a FIFO without a writer return at once instead of waiting for one.
+    Descriptor descriptor(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!descriptor.valid()) return text::failure(describe("cannot open", file, errno));
+    struct stat status {};
+    if (::fstat(descriptor.get(), &status) != 0) return text::failure(describe("cannot open", file, errno));
+    if (!S_ISREG(status.st_mode))
+        return text::failure("cannot open " + file.string() + ": not a regular file");
+    const int flags = ::fcntl(descriptor.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return text::failure(describe("cannot open", file, errno));
+    Stream stream(::fdopen(descriptor.get(), "rb"));
+    if (!stream) return text::failure(describe("cannot open", file, errno));
+    descriptor.release();
+    return stream;
+}
+
+text::Result<void> readFile(const std::filesystem::path& file, std::string& out, std::uint64_t limit) {
+    auto opened = openRegularFile(file);
+    if (!opened) return text::failure(opened.error());
+    std::FILE* stream = opened.value().get();
+    const auto tooLarge = [&] {
+        return text::failure(file.string() + " holds more than " + std::to_string(limit) + " bytes");
+    };
+    struct stat status {};
+    if (::fstat(::fileno(stream), &status) == 0 && static_cast<std::uint64_t>(status.st_size) > limit)
+        return tooLarge();
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
-        const auto count = ::read(descriptor.get(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return text::failure(describe("cannot read", file, errno));
-        if (count == 0) break;
-        content.append(buffer, static_cast<std::size_t>(count));
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream);
+        if (count > 0) {
+            // The file may have grown since its size was read.
+            if (content.size() + count > limit) return tooLarge();
+            content.append(buffer, count);
+        }
+        if (count < sizeof buffer) {
+            if (std::ferror(stream)) return text::failure(describe("cannot read", file, errno));
+            break;
+        }
     }
     out = std::move(content);
     return {};

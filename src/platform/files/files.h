@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,8 +33,21 @@ text::Result<void> writeFileReplacing(const std::filesystem::path& target,
                                       std::span<const std::uint8_t> bytes);
 text::Result<void> writeFileReplacing(const std::filesystem::path& target, std::string_view bytes);
 
-// Reads the whole file; `out` is replaced only on success.
-text::Result<void> readFile(const std::filesystem::path& file, std::string& out);
+struct StreamCloser {
+    void operator()(std::FILE* stream) const { std::fclose(stream); }
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// Opens a file for reading without waiting on it, and refuses it unless it is a regular file: a FIFO,
+// a device or a folder would make a read wait for ever or never end ("cannot open PATH: not a regular
+// file").
+text::Result<Stream> openRegularFile(const std::filesystem::path& file);
+
+// Reads the whole of a regular file (as openRegularFile) of at most `limit` bytes; a larger one is refused
+// from its size, or once the bytes read pass the limit ("PATH holds more than N bytes"). `out` is replaced
+// only on success.
+text::Result<void> readFile(const std::filesystem::path& file, std::string& out,
+                            std::uint64_t limit = std::numeric_limits<std::uint64_t>::max());
 
 // Reduces a name from outside (a URL's last piece, a POI name) to one plain file name that stays inside
 // whatever folder it is joined to: "/", "\", NUL, control characters and bytes that are not well-formed

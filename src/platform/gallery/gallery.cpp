@@ -3,9 +3,7 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/engine/component.h"
@@ -34,10 +32,6 @@ namespace {
 constexpr int kMaxSide = 16384;
 constexpr long long kMaxPixels = 8192LL * 8192LL;
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 struct ImageSize {
     int width = 0;
     int height = 0;
@@ -45,12 +39,11 @@ struct ImageSize {
 
 // The picture's size from its header, without decoding a pixel.
 text::Result<ImageSize> readHeader(const std::filesystem::path& file) {
-    const std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.c_str(), "rb"));
-    if (!stream)
-        return text::failure("Cannot read the image file " + file.string() + ": " + std::strerror(errno));
+    const auto stream = files::openRegularFile(file);
+    if (!stream) return text::failure("Cannot read the image file " + file.string() + ": " + stream.error());
     ImageSize size;
     int components = 0;
-    if (!stbi_info_from_file(stream.get(), &size.width, &size.height, &components))
+    if (!stbi_info_from_file(stream.value().get(), &size.width, &size.height, &components))
         return text::failure("The file " + file.string() + " is not a PNG or JPEG image");
     return size;
 }
@@ -70,8 +63,8 @@ bool isPlainName(std::string_view name) {
 
 }  // namespace
 
-Gallery::Gallery(std::filesystem::path folder, int maxTextureSize)
-    : folder_(std::move(folder)), maxTextureSize_(maxTextureSize) {}
+Gallery::Gallery(std::filesystem::path folder, int maxTextureSize, media::ImageLimits limits)
+    : folder_(std::move(folder)), maxTextureSize_(maxTextureSize), decoder_(limits) {}
 
 Permission Gallery::pickImage(const engine::Component& owner, [[maybe_unused]] std::string_view title,
                               [[maybe_unused]] std::string_view mimeType,
@@ -107,6 +100,7 @@ void Gallery::answer(std::shared_ptr<Pick> pick, const Choice& choice) {
 }
 
 void Gallery::pump() {
+    decoder_.pump();
     std::vector<std::shared_ptr<Pick>> due;
     due.swap(answered_);
     for (auto& pick : due) {
@@ -116,11 +110,15 @@ void Gallery::pump() {
 }
 
 std::size_t Gallery::pending() const {
-    return static_cast<std::size_t>(std::count_if(answered_.begin(), answered_.end(),
+    return decoder_.pending() +
+           static_cast<std::size_t>(std::count_if(answered_.begin(), answered_.end(),
                                                   [](const auto& pick) { return !pick->owner.expired(); }));
 }
 
-text::Result<engine::TexturePtr> Gallery::loadImage(const std::filesystem::path& file) const {
+namespace {
+
+text::Result<engine::Texture> readImage(const std::filesystem::path& file, int maxTextureSize,
+                                        const media::ImageLimits& limits, std::stop_token stop) {
     const auto size = readHeader(file);
     if (!size) return text::failure(size.error());
     if (tooLarge(size.value()))
@@ -130,15 +128,23 @@ text::Result<engine::TexturePtr> Gallery::loadImage(const std::filesystem::path&
     std::string bytes;
     if (auto read = files::readFile(file, bytes); !read)
         return text::failure("Cannot read the image file " + file.string() + ": " + read.error());
-    auto decoded = media::decodeImage(asBytes(bytes));
+    auto decoded = media::decodeImage(asBytes(bytes), limits, std::move(stop));
     if (!decoded)
         return text::failure("Cannot load the image file " + file.string() + ": " + decoded.error());
-    auto texture = std::make_shared<engine::Texture>(std::move(decoded).value());
+    engine::Texture texture = std::move(decoded).value();
     // stb_image cannot decode at a reduced size, so a large picture is decoded whole and then scaled.
-    if (std::max(texture->width, texture->height) > maxTextureSize_)
-        *texture = engine::scaledToFit(*texture, maxTextureSize_);
-    texture->name = file.filename().string();
+    if (std::max(texture.width, texture.height) > maxTextureSize)
+        texture = engine::scaledToFit(texture, maxTextureSize);
+    texture.name = file.filename().string();
     return texture;
+}
+
+}  // namespace
+
+media::ImageDecode Gallery::loadImage(const std::filesystem::path& file) {
+    return decoder_.run([file, maxSide = maxTextureSize_, limits = decoder_.limits()](std::stop_token stop) {
+        return readImage(file, maxSide, limits, std::move(stop));
+    });
 }
 
 text::Result<std::filesystem::path> Gallery::saveToAlbum(const engine::Texture& texture,

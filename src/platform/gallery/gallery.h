@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/engine/texture.h"
+#include "platform/media/decode.h"
+#include "platform/media/image_decoder.h"
 #include "platform/text/result.h"
 
 namespace engine {
@@ -37,7 +39,8 @@ using Choice = std::variant<ChooseFile, CancelPick, DenyPermission>;
 class Gallery {
   public:
     // An empty folder: pictures are picked and loaded by the paths given, and nothing can be saved.
-    Gallery(std::filesystem::path folder, int maxTextureSize);
+    // Pictures are decoded under `limits`.
+    Gallery(std::filesystem::path folder, int maxTextureSize, media::ImageLimits limits = {});
 
     const std::filesystem::path& folder() const { return folder_; }
     int maxTextureSize() const { return maxTextureSize_; }
@@ -55,21 +58,23 @@ class Gallery {
     // permission; it answers the open picker, or waits for the next (replacing a choice waiting already).
     void supply(Choice choice);
 
-    // Reads an image file (PNG or JPEG) into a texture at most maxTextureSize on its longer side: the size
-    // is read from the file's header before any pixel is decoded, so a picture over 16384 pixels a side or
-    // 8192 x 8192 in all is refused unread, and a larger picture is scaled down keeping its aspect ratio.
-    // The texture's name is the file's name. Errors name the file.
-    text::Result<engine::TexturePtr> loadImage(const std::filesystem::path& file) const;
+    // Reads an image file (PNG or JPEG) into a texture at most maxTextureSize on its longer side, off the
+    // main thread: the texture (or the error) is handed over in a later frame, in pump(). The size is read
+    // from the file's header before any pixel is decoded, so a picture over 16384 pixels a side or 8192 x
+    // 8192 in all is refused unread, and a larger picture is scaled down keeping its aspect ratio; a JPEG
+    // past the limits' scans is refused. The texture's name is the file's name. Errors name the file.
+    media::ImageDecode loadImage(const std::filesystem::path& file);
     // Writes the texture as PNG into the album (a sub-folder, made when needed) under that file name, and
     // returns the file's path. An album or file name that is not a plain file name is refused.
     text::Result<std::filesystem::path> saveToAlbum(const engine::Texture& texture, std::string_view album,
                                                     std::string_view fileName) const;
 
-    // Hands the answers given so far to their owners' engines, which run the callbacks in this frame;
-    // the services run it at the start of every frame.
+    // Hands the answers given so far to their owners' engines, which run the callbacks in this frame,
+    // and the pictures loaded since the last pump to their loads; the services run it at the start of
+    // every frame.
     void pump();
-    // Pickers answered and not delivered yet. An open picker waits for the user and does not count, so
-    // that running frames until nothing is pending ends.
+    // Pickers answered and not delivered yet, and pictures loading. An open picker waits for the user and
+    // does not count, so that running frames until nothing is pending ends.
     std::size_t pending() const;
 
   private:
@@ -77,6 +82,7 @@ class Gallery {
     void answer(std::shared_ptr<Pick> pick, const Choice& choice);
     std::filesystem::path folder_;
     int maxTextureSize_;
+    media::ImageDecoder decoder_;
     std::shared_ptr<Pick> open_;
     std::vector<std::shared_ptr<Pick>> answered_;
     std::optional<Choice> waiting_;

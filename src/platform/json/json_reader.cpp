@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace json::detail {
 
@@ -66,15 +70,88 @@ std::string shortestText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+// Hands the parser's events to the open containers, innermost last. A value its container does not
+// read is skipped whole: only its depth is counted.
+class StreamHandler {
+  public:
+    explicit StreamHandler(Container& root) : root_(root) {}
+
+    bool null() { return scalar(nlohmann::json()); }
+    bool boolean(bool value) { return scalar(nlohmann::json(value)); }
+    bool number_integer(nlohmann::json::number_integer_t value) { return scalar(nlohmann::json(value)); }
+    bool number_unsigned(nlohmann::json::number_unsigned_t value) { return scalar(nlohmann::json(value)); }
+    bool number_float(nlohmann::json::number_float_t value, const std::string&) {
+        return scalar(nlohmann::json(value));
+    }
+    bool string(std::string& value) {
+        if (skippedDepth_ == 0) current().scalar(nlohmann::json(std::move(value)));
+        return true;
+    }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return start(Opening::Object); }
+    bool key(std::string& name) {
+        if (skippedDepth_ == 0) current().key(name);
+        return true;
+    }
+    bool end_object() { return end(); }
+    bool start_array(std::size_t) { return start(Opening::Array); }
+    bool end_array() { return end(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& error) {
+        error_ = error.what();
+        return false;
+    }
+
+    const std::string& error() const { return error_; }
+
+  private:
+    Container& current() { return open_.empty() ? root_ : *open_.back(); }
+
+    bool scalar(const nlohmann::json& value) {
+        if (skippedDepth_ == 0) current().scalar(value);
+        return true;
+    }
+    bool start(Opening opening) {
+        if (skippedDepth_ > 0) {
+            ++skippedDepth_;
+            return true;
+        }
+        if (auto reader = current().open(opening)) {
+            open_.push_back(std::move(reader));
+        } else {
+            skippedDepth_ = 1;
+        }
+        return true;
+    }
+    bool end() {
+        if (skippedDepth_ > 0) {
+            --skippedDepth_;
+            return true;
+        }
+        open_.back()->close();
+        open_.pop_back();
+        return true;
+    }
+
+    Container& root_;
+    std::vector<std::unique_ptr<Container>> open_;
+    std::size_t skippedDepth_ = 0;
+    std::string error_;
+};
+
 }  // namespace
 
-text::Result<void> parse(std::string_view text, nlohmann::json& out) {
+void Container::key(std::string&) {}
+
+void Container::close() {}
+
+text::Result<void> stream(std::string_view text, Container& root) {
+    StreamHandler handler(root);
     try {
-        out = nlohmann::json::parse(text.begin(), text.end());
-        return {};
+        if (nlohmann::json::sax_parse(text.begin(), text.end(), &handler)) return {};
     } catch (const nlohmann::json::exception& error) {
         return text::failure(error.what());
     }
+    return text::failure(handler.error());
 }
 
 void readInto(const nlohmann::json& value, std::string& out) {
@@ -116,6 +193,11 @@ void readInto(const nlohmann::json& value, bool& out) {
 
 std::string typeMismatch(std::string_view expected, const nlohmann::json& value) {
     return "expected a JSON " + std::string(expected) + ", got " + value.type_name();
+}
+
+std::string typeMismatch(std::string_view expected, Opening opening) {
+    return "expected a JSON " + std::string(expected) + ", got " +
+           (opening == Opening::Object ? "object" : "array");
 }
 
 std::string dump(const nlohmann::ordered_json& value) {

@@ -4,13 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/files/files.h"
 #include "platform/location/location_source.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
@@ -101,7 +100,7 @@ std::optional<Moment> parseTime(std::string_view text) {
 // Turns pugixml's byte offsets into "walk.gpx:12: " prefixes.
 class Place {
   public:
-    Place(std::string fileName, const std::string& content) : fileName_(std::move(fileName)) {
+    Place(std::string fileName, std::string_view content) : fileName_(std::move(fileName)) {
         for (std::size_t i = 0; i < content.size(); ++i)
             if (content[i] == '\n') lineStarts_.push_back(i + 1);
     }
@@ -155,14 +154,14 @@ text::Result<Fix> readFix(const Place& place, const pugi::xml_node& point) {
 // Gives each point its offset: from the first point's time, or one a second when no point has a time.
 class Timeline {
   public:
-    explicit Timeline(const Place& place) : place_(place) {}
+    Timeline(const Place& place, double spanSeconds) : place_(place), spanSeconds_(spanSeconds) {}
 
     text::Result<double> offsetOf(const pugi::xml_node& point) {
         const pugi::xml_node time = point.child("time");
         const bool first = count_++ == 0;
         if (first) timed_ = static_cast<bool>(time);
         if (!timed_ && time) return place_.at(time, "a point with a time after points without one");
-        if (!timed_) return static_cast<double>(count_ - 1);
+        if (!timed_) return withinSpan(point, static_cast<double>(count_ - 1));
         if (!time) return place_.at(point, "a point without a time after points with one");
         const auto moment = parseTime(time.child_value());
         if (!moment)
@@ -174,23 +173,33 @@ class Timeline {
             return place_.at(
                 time, "the time " + text::quoted(time.child_value()) + " is earlier than the point before");
         last_ = offset;
-        return offset;
+        return withinSpan(time, offset);
     }
 
   private:
+    text::Result<double> withinSpan(const pugi::xml_node& node, double offset) const {
+        if (offset > spanSeconds_)
+            return place_.at(node, "the track spans more than " + text::formatDouble(spanSeconds_) + " s");
+        return offset;
+    }
+
     const Place& place_;
+    double spanSeconds_;
     std::size_t count_ = 0;
     bool timed_ = false;
     Moment start_;
     double last_ = 0;
 };
 
-text::Result<Track> readTrack(const Place& place, const pugi::xml_node& gpx) {
+text::Result<Track> readTrack(const Place& place, const pugi::xml_node& gpx, const GpxLimits& limits) {
     Track track;
-    Timeline timeline(place);
+    Timeline timeline(place, limits.spanSeconds);
     for (const pugi::xml_node& trk : gpx.children("trk"))
         for (const pugi::xml_node& segment : trk.children("trkseg"))
             for (const pugi::xml_node& point : segment.children("trkpt")) {
+                if (track.points.size() >= limits.points)
+                    return place.at(point,
+                                    "the track holds more than " + std::to_string(limits.points) + " points");
                 auto fix = readFix(place, point);
                 if (!fix) return text::failure(fix.error());
                 auto offset = timeline.offsetOf(point);
@@ -201,29 +210,25 @@ text::Result<Track> readTrack(const Place& place, const pugi::xml_node& gpx) {
     return track;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(content).str();
-}
-
 }  // namespace
 
-text::Result<Track> readGpx(const std::filesystem::path& file) {
-    const std::string fileName = file.filename().string();
-    const auto content = readFile(file);
-    if (!content) return text::failure(fileName + ": cannot read the file");
-    const Place place(fileName, *content);
+text::Result<Track> parseGpx(std::string_view content, const std::string& fileName, const GpxLimits& limits) {
+    const Place place(fileName, content);
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(content->data(), content->size());
+    const pugi::xml_parse_result parsed = document.load_buffer(content.data(), content.size());
     if (!parsed) return place.at(parsed.offset, parsed.description());
     const pugi::xml_node gpx = document.document_element();
     if (std::string_view(gpx.name()) != "gpx")
         return place.at(gpx, "the root element is " + text::quoted(gpx.name()) + ", not \"gpx\"");
-    return readTrack(place, gpx);
+    return readTrack(place, gpx, limits);
+}
+
+text::Result<Track> readGpx(const std::filesystem::path& file, const GpxLimits& limits) {
+    const std::string fileName = file.filename().string();
+    std::string content;
+    if (auto read = files::readFile(file, content, limits.fileBytes); !read)
+        return text::failure(fileName + ": cannot read the file: " + read.error());
+    return parseGpx(content, fileName, limits);
 }
 
 }  // namespace location

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/text/result.h"
@@ -26,13 +28,25 @@ struct Track {
     std::vector<TrackPoint> points;
 };
 
+// Bounds on a track from outside, so that neither reading nor replaying it can take more than their
+// share: the file's bytes, its points, and the time its points span (a replay runs that long).
+struct GpxLimits {
+    std::uint64_t fileBytes = std::uint64_t{16} << 20;
+    std::size_t points = 100000;
+    double spanSeconds = 86400;
+};
+
 // Reads the "trkpt" elements of every "trkseg" of every "trk" of a GPX file, in document order. Points
 // with times (ISO 8601 with "Z" or an offset; fractional seconds allowed) are offset from the first
-// point's time; when no point has a time they come one a second. A malformed file, a point without a
-// valid "lat" (-90..90) or "lon" (-180..180), a bad "ele" or "time", a mix of points with and without
-// times, times that go back or a file without points are an error naming the file and the line
-// ("walk.gpx:12: ..."); no points then.
-text::Result<Track> readGpx(const std::filesystem::path& file);
+// point's time; when no point has a time they come one a second. Offsets never go down. A malformed
+// file, a point without a valid "lat" (-90..90) or "lon" (-180..180), a bad "ele" or "time", a mix of
+// points with and without times, times that go back or a file without points are an error naming the
+// file and the line ("walk.gpx:12: ..."); no points then. So is a file that is not a regular file, or
+// that passes a bound of `limits`: it is refused before its points are replayed.
+text::Result<Track> readGpx(const std::filesystem::path& file, const GpxLimits& limits = {});
+// The same for the content of a file named `fileName`; the file bound is not checked.
+text::Result<Track> parseGpx(std::string_view content, const std::string& fileName,
+                             const GpxLimits& limits = {});
 
 // The device's position and compass, fed by the front end, a replayed track or a test. Listeners are
 // bound to their owner component and end with it.

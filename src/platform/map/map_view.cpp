@@ -5,10 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/location/location_source.h"
 #include "platform/map/web_mercator.h"
-#include "platform/services/services.h"
 #include "platform/text/numbers.h"
 #include "platform/text/strings.h"
 
@@ -200,10 +200,11 @@ std::string MapView::describeState() const {
 }
 
 void LocationService::awake() {
-    location::LocationSource& source = services::of(*this).location();
-    source.onLocation.addListener(*this,
-                                  [this](const location::Fix& fix) { hear(fix.longitude, fix.latitude); });
-    source.onHeading.addListener(*this, [this](float turns) { onCompassChanged.invoke(turns); });
+    location::LocationSource* source = engine().context<location::LocationSource>();
+    if (!source) return;
+    source->onLocation.addListener(*this,
+                                   [this](const location::Fix& fix) { hear(fix.longitude, fix.latitude); });
+    source->onHeading.addListener(*this, [this](float turns) { onCompassChanged.invoke(turns); });
 }
 
 void LocationService::hear(double lng, double lat) {

@@ -116,8 +116,9 @@ struct Vector2 {
 };
 
 // The map's location service: a component beside the map view that passes on the device's position
-// (the services' location source) and compass from its awake on; its subscriptions end with it. Location
-// initialised comes once, just before the first location changed.
+// and compass from its awake on: the location source the composition root handed to the engine (an
+// engine given none has no device, and the service hears nothing). Its subscriptions end with it.
+// Location initialised comes once, just before the first location changed.
 class LocationService : public engine::Component {
   public:
     // The last fix heard; (0, 0) before the first.

@@ -1,14 +1,16 @@
 #include "platform/media/decode.h"
 
+#include <jpeglib.h>
 #include <mpg123.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <sys/types.h>
+#include <cstdio>
 
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdio>
+#include <csetjmp>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -156,19 +158,126 @@ engine::Texture texture(const stbi_uc* pixels, int width, int height, int compon
 
 }  // namespace
 
-// PNG and JPEG are the image formats of the app; stb_image reads others too, which are refused.
-bool isPngOrJpeg(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    static constexpr std::uint8_t jpeg[] = {0xFF, 0xD8, 0xFF};
-    const auto startsWith = [bytes](std::span<const std::uint8_t> magic) {
-        return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-    };
-    return startsWith(png) || startsWith(jpeg);
+namespace {
+
+constexpr std::uint8_t kPngMagic[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t kJpegMagic[] = {0xFF, 0xD8, 0xFF};
+
+bool startsWith(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
 }
 
-text::Result<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return text::failure("The data is not an image: no bytes");
-    if (!isPngOrJpeg(bytes)) return text::failure("The data is not an image: only PNG and JPEG are read");
+text::Error tooLarge(long long width, long long height) {
+    return {"The image is too large to decode: " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels"};
+}
+
+// One JPEG decode: libjpeg reports errors through error_exit, which must not return, so it jumps back
+// to the decode with its message; the progress monitor jumps the same way past the scan bound or on a
+// stop. Everything libjpeg's frames would skip lives here, on the heap, outside them.
+struct JpegDecode {
+    jpeg_decompress_struct info{};
+    jpeg_error_mgr errors{};
+    jpeg_progress_mgr progress{};
+    std::jmp_buf jump{};
+    char message[JMSG_LENGTH_MAX] = {};
+    int maxScans = 0;
+    std::stop_token stop;
+    bool created = false;
+    bool tooManyScans = false;
+    bool stopped = false;
+    engine::Texture texture;
+    std::vector<std::uint8_t> row;  // one CMYK row, before it becomes RGB
+
+    ~JpegDecode() {
+        if (created) jpeg_destroy_decompress(&info);
+    }
+};
+
+JpegDecode& decodeOf(j_common_ptr info) {
+    return *static_cast<JpegDecode*>(info->client_data);
+}
+
+[[noreturn]] void jpegFailed(j_common_ptr info) {
+    JpegDecode& decode = decodeOf(info);
+    (*info->err->format_message)(info, decode.message);
+    std::longjmp(decode.jump, 1);
+}
+
+// Damaged data that libjpeg can still decode is not an error of the app; it is not written anywhere.
+void jpegWarning(j_common_ptr) {}
+
+void jpegProgress(j_common_ptr info) {
+    JpegDecode& decode = decodeOf(info);
+    if (decode.info.input_scan_number > decode.maxScans) {
+        decode.tooManyScans = true;
+        std::longjmp(decode.jump, 1);
+    }
+    if (decode.stop.stop_requested()) {
+        decode.stopped = true;
+        std::longjmp(decode.jump, 1);
+    }
+}
+
+text::Error jpegFailure(const JpegDecode& decode) {
+    if (decode.tooManyScans)
+        return {"The JPEG image holds more than " + std::to_string(decode.maxScans) +
+                " scans, more than a picture needs; it is not decoded"};
+    if (decode.stopped) return {"The decode of the image was stopped"};
+    return {std::string("The data is not an image: ") + decode.message};
+}
+
+// Adobe's CMYK as libjpeg gives it (inverted): each colour channel darkened by black.
+void cmykToRgb(std::span<const std::uint8_t> cmyk, std::uint8_t* rgb) {
+    for (std::size_t i = 0; i + 3 < cmyk.size(); i += 4, rgb += 3) {
+        const unsigned black = cmyk[i + 3];
+        for (std::size_t c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>(cmyk[i + c] * black / 255);
+    }
+}
+
+text::Result<engine::Texture> decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                                         std::stop_token stop) {
+    const auto decode = std::make_unique<JpegDecode>();
+    decode->maxScans = limits.maxJpegScans;
+    decode->stop = std::move(stop);
+    jpeg_decompress_struct& info = decode->info;
+    info.client_data = decode.get();
+    info.err = jpeg_std_error(&decode->errors);
+    decode->errors.error_exit = jpegFailed;
+    decode->errors.output_message = jpegWarning;
+    if (setjmp(decode->jump)) return jpegFailure(*decode);
+    jpeg_create_decompress(&info);
+    decode->created = true;
+    decode->progress.progress_monitor = jpegProgress;
+    info.progress = &decode->progress;
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (static_cast<long long>(info.image_width) * info.image_height > maxPixels)
+        return tooLarge(info.image_width, info.image_height);
+    const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_start_decompress(&info);
+    engine::Texture& texture = decode->texture;
+    texture.width = static_cast<int>(info.output_width);
+    texture.height = static_cast<int>(info.output_height);
+    texture.format = engine::PixelFormat::RGB8;
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
+    texture.pixels.resize(stride * info.output_height);
+    if (cmyk) decode->row.resize(static_cast<std::size_t>(info.output_width) * 4);
+    while (info.output_scanline < info.output_height) {
+        if (decode->stop.stop_requested()) {
+            decode->stopped = true;
+            return jpegFailure(*decode);
+        }
+        std::uint8_t* target = texture.pixels.data() + stride * info.output_scanline;
+        JSAMPROW row = cmyk ? decode->row.data() : target;
+        if (jpeg_read_scanlines(&info, &row, 1) == 1 && cmyk) cmykToRgb(decode->row, target);
+    }
+    jpeg_finish_decompress(&info);
+    return std::move(decode->texture);
+}
+
+text::Result<engine::Texture> decodePng(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         return text::failure("The image is too large to decode");
     const int length = static_cast<int>(bytes.size());
@@ -178,12 +287,22 @@ text::Result<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes) {
     // The header is read first, so that a huge image is refused before its pixels are allocated.
     if (stbi_info_from_memory(bytes.data(), length, &width, &height, &components) &&
         static_cast<long long>(width) * height > maxPixels)
-        return text::failure("The image is too large to decode: " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels");
+        return tooLarge(width, height);
     std::unique_ptr<stbi_uc, StbiDeleter> pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &components, 0));
     if (!pixels) return text::failure(std::string("The data is not an image: ") + stbi_failure_reason());
     return texture(pixels.get(), width, height, components);
+}
+
+}  // namespace
+
+// PNG and JPEG are the image formats of the app; stb_image reads others too, which are refused.
+text::Result<engine::Texture> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits,
+                                          std::stop_token stop) {
+    if (bytes.empty()) return text::failure("The data is not an image: no bytes");
+    if (startsWith(bytes, kJpegMagic)) return decodeJpeg(bytes, limits, std::move(stop));
+    if (startsWith(bytes, kPngMagic)) return decodePng(bytes);
+    return text::failure("The data is not an image: only PNG and JPEG are read");
 }
 
 std::vector<std::uint8_t> encodePng(const engine::Texture& texture) {

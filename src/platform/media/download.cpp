@@ -30,8 +30,32 @@ AudioClipDownload downloadAudioClip(net::HttpClient& http, std::string_view url)
     return {http, url, decodeMpegAudio};
 }
 
-TextureDownload downloadTexture(net::HttpClient& http, std::string_view url) {
-    return {http, url, decodeImage};
+void TextureDownload::settle() const {
+    if (decode_ || fetchError_ || !fetch_->done()) return;
+    if (fetch_->failed()) {
+        fetchError_ = fetch_->error();
+        return;
+    }
+    decode_ = decoder_->decode(fetch_->bytes(), fetch_);
+}
+
+bool TextureDownload::done() const {
+    settle();
+    return fetchError_ || (decode_ && decode_->done());
+}
+
+bool TextureDownload::failed() const {
+    return done() && (fetchError_ || decode_->failed());
+}
+
+const std::string& TextureDownload::error() const {
+    static const std::string none;
+    if (!done()) return none;
+    return fetchError_ ? *fetchError_ : decode_->error();
+}
+
+TextureDownload downloadTexture(net::HttpClient& http, ImageDecoder& decoder, std::string_view url) {
+    return {http, decoder, url};
 }
 
 BytesDownload downloadBytes(net::HttpClient& http, std::string_view url) {

@@ -13,6 +13,7 @@
 
 #include "platform/engine/texture.h"
 #include "platform/media/decode.h"
+#include "platform/media/image_decoder.h"
 #include "platform/net/request.h"
 #include "platform/text/result.h"
 
@@ -104,12 +105,40 @@ class [[nodiscard]] Download {
 };
 
 using AudioClipDownload = Download<AudioClip>;
-using TextureDownload = Download<engine::Texture>;
 using BytesDownload = Download<void>;
 
+// A picture download (PNG or JPEG): the body is fetched, then decoded off the main thread by the image
+// decoder, which hands the texture over in a later frame, so no frame waits on the decode. Move-only;
+// dropping it cancels a transfer still running or stops the decode. A routine can `co_await` it.
+class [[nodiscard]] TextureDownload {
+  public:
+    TextureDownload(net::HttpClient& http, ImageDecoder& decoder, std::string_view url)
+        : fetch_(std::make_shared<BodyFetch>(http, url)), decoder_(&decoder) {}
+
+    // The decode starts the first time the body is seen done.
+    bool done() const;
+    // A refused address, a connection or protocol error, or a body that does not decode (with the
+    // decoder's text).
+    bool failed() const;
+    const std::string& error() const;
+    double progress() const { return fetch_->progress(); }
+    std::span<const std::uint8_t> bytes() const { return fetch_->bytes(); }
+    // Null unless done and not failed; the texture outlives the download.
+    engine::TexturePtr value() const { return done() && decode_ ? decode_->texture() : nullptr; }
+
+  private:
+    void settle() const;
+
+    // Shared with the decode, which reads the body in place while it runs.
+    std::shared_ptr<const BodyFetch> fetch_;
+    ImageDecoder* decoder_;
+    mutable std::optional<ImageDecode> decode_;
+    mutable std::optional<std::string> fetchError_;
+};
+
 AudioClipDownload downloadAudioClip(net::HttpClient& http, std::string_view url);
-// PNG and JPEG only.
-TextureDownload downloadTexture(net::HttpClient& http, std::string_view url);
+// PNG and JPEG only, decoded by `decoder` under its limits.
+TextureDownload downloadTexture(net::HttpClient& http, ImageDecoder& decoder, std::string_view url);
 // The raw body; only a refused address and transfer errors fail it.
 BytesDownload downloadBytes(net::HttpClient& http, std::string_view url);
 

@@ -10,7 +10,6 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/http_client.h"
-#include "platform/services/services.h"
 #include "platform/text/strings.h"
 
 namespace media {
@@ -32,7 +31,7 @@ void silencePoppler() {
 
 }  // namespace
 
-PdfViewer::PdfViewer() = default;
+PdfViewer::PdfViewer(net::HttpClient& http) : http_(http) {}
 PdfViewer::~PdfViewer() = default;
 
 void PdfViewer::loadDocumentFromUrl(const std::string& url, int pageIndex) {
@@ -43,7 +42,7 @@ void PdfViewer::loadDocumentFromUrl(const std::string& url, int pageIndex) {
     pageIndex_ = std::max(pageIndex, 0);
     if (auto checked = mediaAddress(url_, "loaded"); !checked) return fail(checked.error());
     state_ = State::Loading;
-    download_.emplace(downloadBytes(services::of(*this).http(), url_));
+    download_.emplace(downloadBytes(http_, url_));
 }
 
 int PdfViewer::pageCount() const {

@@ -11,6 +11,10 @@
 #include "platform/media/download.h"
 #include "platform/ui/event.h"
 
+namespace net {
+class HttpClient;
+}
+
 namespace media {
 
 // The PDF viewer: downloads a document over the HTTP client and opens it with poppler. Pages are not
@@ -19,7 +23,8 @@ class PdfViewer : public engine::Component {
   public:
     enum class State { Idle, Loading, Loaded, Failed };
 
-    PdfViewer();
+    // Downloads over `http`, which outlives the viewer.
+    explicit PdfViewer(net::HttpClient& http);
     ~PdfViewer() override;
 
     // Replaces the document shown or loading; the address is fetched without the white space around it.
@@ -48,6 +53,7 @@ class PdfViewer : public engine::Component {
     void fail(std::string error);
 
     struct Document;
+    net::HttpClient& http_;
     std::unique_ptr<Document> document_;
     std::optional<BytesDownload> download_;
     State state_ = State::Idle;

@@ -7,7 +7,6 @@
 #include "platform/engine/engine.h"
 #include "platform/media/download.h"
 #include "platform/net/http_client.h"
-#include "platform/services/services.h"
 #include "platform/text/strings.h"
 
 namespace media {
@@ -112,7 +111,7 @@ void VideoPlayer::beginCheck() {
     const auto address = mediaAddress(url, "played");
     if (!address) return fail(address.error());
     checkedUrl_ = address.value();
-    check_ = services::of(*this).http().get(checkedUrl_);
+    check_ = http_.get(checkedUrl_);
 }
 
 // Decides as soon as the first bytes arrive, so a long video is not downloaded only to be checked.

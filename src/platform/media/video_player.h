@@ -11,6 +11,10 @@
 #include "platform/net/request.h"
 #include "platform/ui/event.h"
 
+namespace net {
+class HttpClient;
+}
+
 namespace media {
 
 // True when the bytes begin like a video container: MP4/QuickTime, Matroska/WebM, Ogg, AVI, FLV,
@@ -26,6 +30,9 @@ class VideoPlayer : public engine::Component {
   public:
     enum class Source { VideoClip, Url };
     using ErrorListener = std::function<void(VideoPlayer&, const std::string& message)>;
+
+    // Checks addresses with `http`, which outlives the player.
+    explicit VideoPlayer(net::HttpClient& http) : http_(http) {}
 
     Source source = Source::VideoClip;
     std::string url;
@@ -67,6 +74,7 @@ class VideoPlayer : public engine::Component {
     void fail(std::string message);
     void abandonCheck();
 
+    net::HttpClient& http_;
     ui::Event<VideoPlayer&, const std::string&> errorListeners_;
     net::RequestHandle check_;
     std::string checkedUrl_;

@@ -1,12 +1,14 @@
 #include "platform/models/confined_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <assimp/IOStream.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/models/zip_archive.h"
@@ -37,14 +39,17 @@ bool appendPieces(std::string_view path, std::vector<std::string_view>& pieces) 
     return true;
 }
 
-// A read-only stream over bytes it owns.
+// A read-only stream over bytes it shares.
 class BufferStream final : public Assimp::IOStream {
   public:
-    explicit BufferStream(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit BufferStream(std::shared_ptr<const std::vector<std::uint8_t>> bytes)
+        : held_(std::move(bytes)), bytes_(*held_) {}
 
     size_t Read(void* buffer, size_t size, size_t count) override {
         if (size == 0) return 0;
         const size_t items = std::min(count, (bytes_.size() - position_) / size);
+        // An empty file has no data pointer to copy from.
+        if (items == 0) return 0;
         std::memcpy(buffer, bytes_.data() + position_, items * size);
         position_ += items * size;
         return items;
@@ -66,8 +71,17 @@ class BufferStream final : public Assimp::IOStream {
     void Flush() override {}
 
   private:
-    std::vector<std::uint8_t> bytes_;
+    std::shared_ptr<const std::vector<std::uint8_t>> held_;
+    const std::vector<std::uint8_t>& bytes_;
     size_t position_ = 0;
+};
+
+struct FileCloser {
+    explicit FileCloser(int open) : fd(open) {}
+    FileCloser(const FileCloser&) = delete;
+    FileCloser& operator=(const FileCloser&) = delete;
+    ~FileCloser() { ::close(fd); }
+    int fd;
 };
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
@@ -88,6 +102,8 @@ std::optional<std::string> confinedPath(std::string_view folder, std::string_vie
         if (!joined.empty()) joined += '/';
         joined += piece;
     }
+    // "./C:x" is as much a drive letter as "C:x".
+    if (isAbsolute(joined)) return std::nullopt;
     return joined;
 }
 
@@ -105,12 +121,30 @@ std::optional<std::filesystem::path> FolderFiles::resolve(const std::string& pat
     return resolved;
 }
 
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+    // Without blocking, so that a FIFO or a device is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    const FileCloser closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 std::optional<std::vector<std::uint8_t>> FolderFiles::read(const std::string& path) const {
     const auto resolved = resolve(path);
     if (!resolved) return std::nullopt;
-    std::ifstream in(*resolved, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    return readWholeFile(*resolved);
 }
 
 bool ArchiveFiles::exists(const std::string& path) const {
@@ -131,10 +165,15 @@ bool ConfinedIOSystem::Exists(const char* file) const {
 Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
     if (std::strchr(mode, 'w') || std::strchr(mode, 'a') || std::strchr(mode, '+')) return nullptr;
     const auto path = confinedPath("", file);
-    auto bytes = path ? files_.read(*path) : std::nullopt;
-    if (!bytes) return nullptr;
+    if (!path) return nullptr;
+    if (!lastBytes_ || *path != lastPath_) {
+        auto bytes = files_.read(*path);
+        if (!bytes) return nullptr;
+        lastPath_ = *path;
+        lastBytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(*bytes));
+    }
     // Assimp takes the stream and gives it back through Close() or deletes it itself.
-    return std::make_unique<BufferStream>(std::move(*bytes)).release();
+    return std::make_unique<BufferStream>(lastBytes_).release();
 }
 
 void ConfinedIOSystem::Close(Assimp::IOStream* stream) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,12 @@ class ZipArchive;
 
 // A reference joined to the folder it is relative to, as a "/"-separated path inside the model's
 // folder or archive: backslashes read as "/", "." pieces dropped, ".." pieces resolved. None when the
-// reference is absolute, starts with a drive letter, or climbs above the top.
+// reference is absolute, starts with a drive letter (once "." pieces are dropped), or climbs above the
+// top.
 std::optional<std::string> confinedPath(std::string_view folder, std::string_view reference);
+
+// A file's bytes, read in one read of its size; none when it is no regular file or cannot be read.
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
 
 // The files a model may read: those of its own folder or of its own archive, by confined path.
 class ModelFiles {
@@ -57,7 +62,8 @@ class ArchiveFiles final : public ModelFiles {
 };
 
 // What assimp reads files through: read-only, from the model's files only, each file served from memory.
-// A path that leaves them is a missing file.
+// A path that leaves them is a missing file. Assimp opens the model file once to tell its format and
+// again to read it, so the file opened last is kept and served again without reading it twice.
 class ConfinedIOSystem final : public Assimp::IOSystem {
   public:
     explicit ConfinedIOSystem(const ModelFiles& files) : files_(files) {}
@@ -69,6 +75,8 @@ class ConfinedIOSystem final : public Assimp::IOSystem {
 
   private:
     const ModelFiles& files_;
+    std::string lastPath_;
+    std::shared_ptr<const std::vector<std::uint8_t>> lastBytes_;
 };
 
 }  // namespace models

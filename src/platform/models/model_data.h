@@ -43,7 +43,7 @@ struct NodeInfo {
     std::vector<MeshInfo> meshes;
 };
 
-// What a worker reads from a model, in plain data the main thread turns into objects. Nodes are in
+// What the reader process reads from a model, in plain data the main thread turns into objects. Nodes are in
 // depth-first order, so every parent comes before its children.
 struct ModelData {
     std::vector<NodeInfo> nodes;

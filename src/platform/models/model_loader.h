@@ -25,9 +25,26 @@ struct ArchiveLimits {
     std::uint64_t maxCompressionRatio = 200;             // uncompressed size over compressed size, per entry
 };
 
+// Caps on the textures of one model: each is scaled down to fit `maxSide`, and once their decoded bytes
+// would pass `maxBytes` the remaining textures are left out.
+struct TextureLimits {
+    int maxSide = 4096;
+    std::uint64_t maxBytes = 256ull * 1024 * 1024;
+};
+
+// What the reader process may take: its address space, and its CPU and wall time.
+struct ReaderLimits {
+    std::uint64_t memoryBytes = 2ull * 1024 * 1024 * 1024;
+    unsigned timeoutSeconds = 120;
+};
+
 // Options of one load. The defaults read every format the loader knows.
 struct LoaderOptions {
     ArchiveLimits archive;
+    TextureLimits textures;
+    ReaderLimits reader;
+    // The reader executable; empty: the one beside the running executable, else the one this build made.
+    std::filesystem::path readerPath;
 };
 
 // What the callbacks of one load see. `rootObject` is set from the loaded callback on; it is the model's
@@ -57,8 +74,8 @@ struct LoadCallbacks {
 
 class ModelLoader;
 
-// The one owner of a load: move-only; dropping it cancels the load (the worker stops reading at its next
-// progress step, and nothing more is delivered). A routine can `co_await` it: it is done once loaded and
+// The one owner of a load: move-only; dropping it cancels the load (its reader process is killed at
+// once, and nothing more is delivered). A routine can `co_await` it: it is done once loaded and
 // materials ready or error have been delivered, or when it was cancelled.
 class [[nodiscard]] ModelLoad {
   public:
@@ -77,17 +94,19 @@ class [[nodiscard]] ModelLoad {
     std::shared_ptr<State> state_;
 };
 
-// Reads models with assimp on worker threads and builds them into the scene on the main thread, a
-// little in each frame so no frame waits on the load. One node of the model becomes one object (its
-// local transform from the node's matrix); meshes and materials stay as data on components; textures
-// are decoded from the model, beside the file or inside the archive; animations become an Animation
-// component on the root.
+// Reads each model with assimp in a reader process of its own, under the options' limits, and builds
+// it into the scene on the main thread, a little in each frame so no frame waits on the load. The
+// reader's reply comes over a pipe that is read without blocking and checked before anything is
+// allocated for it; a reader that crashes, aborts, runs out of memory or passes its time ends its load
+// with an error. One node of the model becomes one object (its local transform from the node's matrix);
+// meshes and materials stay as data on components; textures are decoded from the model, beside the
+// file or inside the archive; animations become an Animation component on the root.
 class ModelLoader {
   public:
     ModelLoader();
     ModelLoader(const ModelLoader&) = delete;
     ModelLoader& operator=(const ModelLoader&) = delete;
-    // Cancels every load and joins the workers.
+    // Cancels every load and kills its reader; never waits for one.
     ~ModelLoader();
 
     // The options a load takes when its caller sets nothing: the deployment's archive caps.
@@ -102,13 +121,14 @@ class ModelLoader {
     ModelLoad loadFromZipFile(const engine::Component& owner, const std::filesystem::path& path,
                               LoadCallbacks callbacks, engine::Object* parent, const LoaderOptions& options,
                               std::optional<std::string> modelFileName = std::nullopt);
-    // The same for an archive held in memory; `name` stands for it in the context and in errors.
+    // The same for an archive held in memory; `name` stands for it in the context and in errors. The bytes
+    // are handed to the reader a piece each frame, so a large archive holds up no frame.
     ModelLoad loadFromZipBytes(const engine::Component& owner, std::vector<std::uint8_t> bytes,
                                std::string name, LoadCallbacks callbacks, engine::Object* parent,
                                const LoaderOptions& options);
 
-    // Delivers what the workers finished and builds models into the scene within a frame budget; the
-    // services run it at the start of every frame.
+    // Reads the readers' replies, delivers what they finished and builds models into the scene within a
+    // frame budget; the services run it at the start of every frame.
     void pump();
     // Loads started and not yet done.
     std::size_t pending() const;

@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -124,20 +123,6 @@ text::Result<engine::Texture> decodeEmbedded(const aiTexture& embedded) {
     return media::decodeImage(std::span(bytes, embedded.mWidth));
 }
 
-struct TextureLoad {
-    engine::TexturePtr texture;
-    TextureOrigin origin = TextureOrigin::Embedded;
-    std::string problem;
-};
-
-TextureLoad decoded(text::Result<engine::Texture> result, TextureOrigin origin,
-                    const std::string& reference) {
-    if (!result) return {nullptr, origin, result.error()};
-    auto texture = std::make_shared<engine::Texture>(std::move(result).value());
-    texture->name = reference;
-    return {std::move(texture), origin, {}};
-}
-
 // The files and the scene a model's textures are looked up in.
 struct TextureSources {
     const aiScene& scene;
@@ -145,17 +130,91 @@ struct TextureSources {
     std::string folder;  // the model's folder among the files
 };
 
-TextureLoad loadTexture(const TextureSources& sources, const std::string& reference) {
-    if (const aiTexture* embedded = sources.scene.GetEmbeddedTexture(reference.c_str()))
-        return decoded(decodeEmbedded(*embedded), TextureOrigin::Embedded, reference);
-    if (reference.starts_with('*'))
-        return {nullptr, TextureOrigin::Embedded, "the model embeds no such texture"};
+// Where a reference leads: an embedded texture by its index, or a file by its confined path, so that
+// every spelling of one place ("t.png", "./t.png", "a/../t.png") is one texture.
+struct TexturePlace {
+    std::string key;
+    const aiTexture* embedded = nullptr;
+    std::string path;
+    std::string problem;
+};
+
+TexturePlace placeOf(const TextureSources& sources, const std::string& reference) {
+    if (const aiTexture* embedded = sources.scene.GetEmbeddedTexture(reference.c_str())) {
+        const aiTexture* const* first = sources.scene.mTextures;
+        const auto index = std::find(first, first + sources.scene.mNumTextures, embedded) - first;
+        return {"*" + std::to_string(index), embedded, {}, {}};
+    }
+    if (reference.starts_with('*')) return {{}, nullptr, {}, "the model embeds no such texture"};
     const auto path = confinedPath(sources.folder, reference);
-    if (!path) return {nullptr, sources.files.origin(), "the path leaves the model's folder"};
-    const auto bytes = sources.files.read(*path);
-    if (!bytes) return {nullptr, sources.files.origin(), "no such file"};
-    return decoded(media::decodeImage(*bytes), sources.files.origin(), reference);
+    if (!path) return {{}, nullptr, {}, "the path leaves the model's folder"};
+    return {"/" + *path, nullptr, *path, {}};
 }
+
+text::Result<engine::Texture> decodePlace(const TextureSources& sources, const TexturePlace& place) {
+    if (place.embedded) return decodeEmbedded(*place.embedded);
+    const auto bytes = sources.files.read(place.path);
+    if (!bytes) return text::failure("no such file");
+    return media::decodeImage(*bytes);
+}
+
+std::uint64_t byteSize(const engine::Texture& texture) {
+    return std::uint64_t(texture.width) * std::uint64_t(texture.height) *
+           std::uint64_t(engine::bytesPerPixel(texture.format));
+}
+
+// The textures of one model, decoded once for each place and scaled to the limits; once their bytes
+// would pass the cap, no more are decoded and each place still asked for counts as left out.
+class TextureCache {
+  public:
+    TextureCache(const TextureSources& sources, const TextureLimits& limits)
+        : sources_(sources), limits_(limits) {}
+
+    // Null with the problem in `problem`, or when the texture was left out by the cap.
+    engine::TexturePtr load(const std::string& reference, TextureOrigin& origin, std::string& problem) {
+        TexturePlace place = placeOf(sources_, reference);
+        origin = place.embedded ? TextureOrigin::Embedded : sources_.files.origin();
+        if (!place.problem.empty()) {
+            problem = place.problem;
+            return nullptr;
+        }
+        if (const auto found = loaded_.find(place.key); found != loaded_.end()) return found->second;
+        if (full_) {
+            leftOut_.insert(place.key);
+            return nullptr;
+        }
+        auto decoded = decodePlace(sources_, place);
+        if (!decoded) {
+            problem = decoded.error();
+            loaded_.emplace(place.key, nullptr);
+            return nullptr;
+        }
+        engine::Texture texture = std::move(decoded).value();
+        const int maxSide = std::max(limits_.maxSide, 1);
+        if (std::max(texture.width, texture.height) > maxSide)
+            texture = engine::scaledToFit(texture, maxSide);
+        if (bytes_ + byteSize(texture) > limits_.maxBytes) {
+            full_ = true;
+            leftOut_.insert(place.key);
+            return nullptr;
+        }
+        bytes_ += byteSize(texture);
+        texture.name = reference;
+        auto shared = std::make_shared<engine::Texture>(std::move(texture));
+        loaded_.emplace(place.key, shared);
+        return shared;
+    }
+
+    std::size_t leftOut() const { return leftOut_.size(); }
+
+  private:
+    const TextureSources& sources_;
+    const TextureLimits& limits_;
+    std::map<std::string, engine::TexturePtr> loaded_;  // by place; null when it could not be decoded
+    std::set<std::string> leftOut_;
+    std::uint64_t bytes_ = 0;
+    bool full_ = false;
+};
 
 std::vector<std::string> textureReferences(const aiMaterial& material) {
     std::vector<std::string> references;
@@ -173,29 +232,34 @@ std::vector<std::string> textureReferences(const aiMaterial& material) {
     return references;
 }
 
-// Decodes every texture the materials name, each once; false when the read was told to stop.
-bool collectMaterials(const TextureSources& sources, const std::string& source, const ReadProgress& progress,
-                      ModelData& data) {
-    std::map<std::string, TextureLoad> loaded;
+// Decodes every texture the materials name, each place once; false when the read was told to stop.
+bool collectMaterials(const TextureSources& sources, const TextureLimits& limits, const std::string& source,
+                      const ReadProgress& progress, ModelData& data) {
+    TextureCache cache(sources, limits);
+    std::set<std::string> warned;
     const aiScene& scene = sources.scene;
     for (unsigned m = 0; m < scene.mNumMaterials; ++m) {
         const aiMaterial& material = *scene.mMaterials[m];
         MaterialInfo info{material.GetName().C_Str(), {}};
         for (const std::string& reference : textureReferences(material)) {
-            auto found = loaded.find(reference);
-            if (found == loaded.end()) {
-                found = loaded.emplace(reference, loadTexture(sources, reference)).first;
-                if (!found->second.texture)
-                    data.warnings.push_back("Texture \"" + reference + "\" of model \"" + source +
-                                            "\" could not be loaded: " + found->second.problem);
+            TextureOrigin origin = TextureOrigin::Embedded;
+            std::string problem;
+            engine::TexturePtr texture = cache.load(reference, origin, problem);
+            if (texture) {
+                info.textures.push_back({reference, origin, std::move(texture)});
+            } else if (!problem.empty() && warned.insert(reference).second) {
+                data.warnings.push_back("Texture \"" + reference + "\" of model \"" + source +
+                                        "\" could not be loaded: " + problem);
             }
-            if (found->second.texture)
-                info.textures.push_back({reference, found->second.origin, found->second.texture});
         }
         data.materials.push_back(std::move(info));
         if (!progress(kSceneRead + (kReadDone - kSceneRead) * float(m + 1) / float(scene.mNumMaterials)))
             return false;
     }
+    if (cache.leftOut() > 0)
+        data.warnings.push_back(std::to_string(cache.leftOut()) + " texture(s) of model \"" + source +
+                                "\" were left out: together they would pass the limit of " +
+                                std::to_string(limits.maxBytes) + " decoded bytes");
     return true;
 }
 
@@ -233,14 +297,15 @@ LoadError stopped() {
 
 // Reads the model at `path` among `files`; `source` names it in errors and warnings.
 ReadOutcome readScene(const ModelFiles& files, const std::string& path, const std::string& source,
-                      const ReadProgress& progress) {
+                      const TextureLimits& textures, const ReadProgress& progress) {
     ConfinedImporter importer(files, progress);
     const aiScene* scene = importer.read(path);
     if (!scene || !scene->mRootNode)
         return LoadError{"Could not read the model \"" + source + "\"", importer.error()};
     ModelData data;
     collectNodes(*scene, data);
-    if (!collectMaterials({*scene, files, folderOf(path)}, source, progress, data)) return stopped();
+    if (!collectMaterials({*scene, files, folderOf(path)}, textures, source, progress, data))
+        return stopped();
     for (unsigned a = 0; a < scene->mNumAnimations; ++a) data.clips.push_back(clipOf(*scene->mAnimations[a]));
     return data;
 }
@@ -279,33 +344,34 @@ text::Result<std::string> modelEntry(const ZipArchive& archive, const std::optio
 
 }  // namespace
 
-ReadOutcome readModelFile(const std::filesystem::path& path, const ReadProgress& progress) {
+ReadOutcome readModelFile(const std::filesystem::path& path, const TextureLimits& textures,
+                          const ReadProgress& progress) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     const FolderFiles files(folder);
     if (!progress(kArchiveChecked)) return stopped();
-    return readScene(files, path.filename().string(), path.string(), progress);
+    return readScene(files, path.filename().string(), path.string(), textures, progress);
 }
 
 ReadOutcome readZipFile(const std::filesystem::path& path, const ArchiveLimits& limits,
-                        const std::optional<std::string>& modelFileName, const ReadProgress& progress) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+                        const TextureLimits& textures, const std::optional<std::string>& modelFileName,
+                        const ReadProgress& progress) {
+    auto bytes = readWholeFile(path);
+    if (!bytes)
         return LoadError{"Could not open the zip archive \"" + path.string() + "\"",
                          "Unable to open file \"" + path.string() + "\""};
-    std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
-    return readZipBytes(std::move(bytes), path.string(), limits, modelFileName, progress);
+    return readZipBytes(std::move(*bytes), path.string(), limits, textures, modelFileName, progress);
 }
 
 ReadOutcome readZipBytes(std::vector<std::uint8_t> bytes, const std::string& source,
-                         const ArchiveLimits& limits, const std::optional<std::string>& modelFileName,
-                         const ReadProgress& progress) {
+                         const ArchiveLimits& limits, const TextureLimits& textures,
+                         const std::optional<std::string>& modelFileName, const ReadProgress& progress) {
     auto archive = ZipArchive::open(std::move(bytes), limits);
     if (!archive) return LoadError{"Could not open the zip archive \"" + source + "\"", archive.error()};
     const auto entry = modelEntry(archive.value(), modelFileName);
     if (!entry) return LoadError{"No model in the zip archive \"" + source + "\"", entry.error()};
     if (!progress(kArchiveChecked)) return stopped();
     const ArchiveFiles files(archive.value());
-    return readScene(files, entry.value(), source, progress);
+    return readScene(files, entry.value(), source, textures, progress);
 }
 
 }  // namespace models

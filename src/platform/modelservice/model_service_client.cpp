@@ -88,6 +88,8 @@ std::string firstNonEmpty(std::initializer_list<const std::string*> texts) {
     return found == texts.end() ? std::string() : **found;
 }
 
+}  // namespace
+
 AccessTokenReply tokenReplyOf(const net::Request& request) {
     AccessTokenReply reply;
     reply.status = request.status();
@@ -126,8 +128,6 @@ ModelReply modelReplyOf(const net::Request& request, const std::string& uid) {
                    static_cast<long>(gltf.expires)};
     return reply;
 }
-
-}  // namespace
 
 std::string AccessTokenReply::textForm() const {
     return std::string("AccessTokenReply{success: ") + (success ? "true" : "false") +

@@ -12,7 +12,8 @@ class Object;
 }  // namespace engine
 namespace net {
 class HttpClient;
-}
+class Request;
+}  // namespace net
 namespace models {
 class ModelLoader;
 }
@@ -50,6 +51,11 @@ struct ModelReply {
     // On failure: the service's "detail", the transport's text, or why the reply cannot be used.
     std::string error;
 };
+
+// How the client reads the service's replies, whatever they hold: never throwing, the token only in a
+// successful reply's accessToken, and an error text on every failure.
+AccessTokenReply tokenReplyOf(const net::Request& request);
+ModelReply modelReplyOf(const net::Request& request, const std::string& uid);
 
 class ModelServiceClient;
 

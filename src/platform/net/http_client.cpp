@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <charconv>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "platform/net/curl_handles.h"
 #include "platform/net/web_address.h"
+#include "platform/text/strings.h"
 
 namespace net {
 
@@ -56,7 +61,77 @@ struct Transfer {
     curl::Slist headers;  // curl reads the list while the transfer runs
     std::array<char, CURL_ERROR_SIZE> errorBuffer{};
     bool oversized = false;
+    long replyStatus = 0;         // of the reply whose head is being read
+    std::string refusedRedirect;  // the address a redirect would have reached, when it broke the rule
 };
+
+std::string urlPart(CURLU* url, CURLUPart what) {
+    char* part = nullptr;
+    if (curl_url_get(url, what, &part, 0) != CURLUE_OK) return {};
+    std::string text(part);
+    curl_free(part);
+    return text;
+}
+
+struct RedirectTarget {
+    std::string url;      // in full, as curl would follow it
+    std::string address;  // scheme, host, port and path, for the error: the query may hold a secret
+};
+
+// Where a Location header sends the request, resolved against the address of the reply that holds it
+// the way curl resolves it to follow; none when it cannot be resolved.
+std::optional<RedirectTarget> redirectTarget(CURL* easy, std::string_view location) {
+    char* current = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+    const curl::UrlHandle url(curl_url());
+    if (!url || current == nullptr || curl_url_set(url.get(), CURLUPART_URL, current, 0) != CURLUE_OK)
+        return std::nullopt;
+    if (curl_url_set(url.get(), CURLUPART_URL, std::string(location).c_str(),
+                     CURLU_URLENCODE | CURLU_ALLOW_SPACE) != CURLUE_OK)
+        return std::nullopt;
+    RedirectTarget target{urlPart(url.get(), CURLUPART_URL),
+                          urlPart(url.get(), CURLUPART_SCHEME) + "://" + urlPart(url.get(), CURLUPART_HOST)};
+    if (const std::string port = urlPart(url.get(), CURLUPART_PORT); !port.empty())
+        target.address += ":" + port;
+    target.address += urlPart(url.get(), CURLUPART_PATH);
+    return target;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(),
+                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+// Reads each reply's head as it comes. A redirect whose target breaks the rule of the base URLs (https,
+// or plain http on a loopback host) ends the transfer here, before curl follows it, so nothing (not even
+// a connection) reaches that address.
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    Transfer& transfer = *static_cast<Transfer*>(user);
+    const size_t length = size * count;
+    std::string_view line(data, length);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        const std::size_t space = line.find(' ');
+        transfer.replyStatus = 0;
+        if (space != std::string_view::npos)
+            std::from_chars(line.data() + space + 1, line.data() + line.size(), transfer.replyStatus);
+        return length;
+    }
+    constexpr std::string_view locationField = "location:";
+    if (transfer.replyStatus < 300 || transfer.replyStatus >= 400 || !startsWithNoCase(line, locationField))
+        return length;
+    line.remove_prefix(locationField.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    const auto target = redirectTarget(transfer.easy.get(), line);
+    if (!target) {
+        transfer.refusedRedirect = text::quoted(line.substr(0, 200));
+        return 0;
+    }
+    if (isSafeToReach(target->url)) return length;
+    transfer.refusedRedirect = target->address;
+    return 0;
+}
 
 // Refuses the chunk that would take the body past its cap, which ends the transfer before the body is
 // held in memory.
@@ -113,6 +188,8 @@ CURLcode configure(Transfer& transfer, const HttpSettings& settings) {
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L),
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody),
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, self),
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader),
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, self),
         curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L),
         curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress),
         curl_easy_setopt(easy, CURLOPT_XFERINFODATA, self),
@@ -186,6 +263,10 @@ Result resultOf(CURLcode code) {
 std::string errorText(const Transfer& transfer, CURLcode code) {
     if (code == CURLE_OK) {
         return {};
+    }
+    if (!transfer.refusedRedirect.empty()) {
+        return "The redirect to " + transfer.refusedRedirect +
+               " was refused: only https, or plain http on a loopback host, may be reached";
     }
     if (transfer.oversized || code == CURLE_FILESIZE_EXCEEDED) {
         return "The reply is larger than " + std::to_string(transfer.bounds.replyLimitBytes) + " bytes";
@@ -323,7 +404,7 @@ RequestHandle CurlHttpClient::get(const std::string& url) {
 }
 
 RequestHandle CurlHttpClient::get(const std::string& url, const RequestOptions& options) {
-    return transfers_->start(url, Kind::Download, nullptr, options);
+    return transfers_->start(url, options.apiReply ? Kind::Api : Kind::Download, nullptr, options);
 }
 
 RequestHandle CurlHttpClient::post(const std::string& url, const Form& form) {
@@ -348,9 +429,12 @@ std::size_t CurlHttpClient::pending() const {
 
 namespace {
 
+// The error names the address without its query, which may hold a key.
 RequestHandle unreachable(const std::string& url) {
     auto request = std::make_unique<Request>(url);
-    request->finish(Result::ConnectionError, 0, "No network on this machine: " + url + " cannot be reached");
+    const std::string_view address = std::string_view(url).substr(0, url.find('?'));
+    request->finish(Result::ConnectionError, 0,
+                    "No network on this machine: " + std::string(address) + " cannot be reached");
     return RequestHandle(std::move(request));
 }
 

@@ -13,8 +13,9 @@
 namespace net {
 
 // Bounds that keep a slow or endless server from holding a request, or the app's memory, for ever.
-// Form posts are API requests; GETs are downloads. A transfer past a bound fails: a time bound or the
-// low-speed rule with curl's text, a size cap with "The reply is larger than N bytes".
+// Form posts are API requests; GETs are downloads unless they ask for an API reply. A transfer past a bound
+// fails: a time bound or the low-speed rule with curl's text, a size cap with "The reply is larger than N
+// bytes".
 struct HttpSettings {
     std::string caFile;  // empty: curl's default bundle
     long connectTimeoutSeconds = 15;
@@ -47,11 +48,16 @@ struct RequestOptions {
     Headers headers{};
     // Keeps the body of an error status (>= 400), where an API explains why it refused.
     bool keepErrorBody = false;
+    // A GET of a web API's reply: the API's total time and reply size bounds apply instead of a
+    // download's.
+    bool apiReply = false;
 };
 
 // The app's HTTP access. Requests run in the background of the frame loop: get() and post() send at
 // once, pump() (once per frame) advances every transfer, and the caller's RequestHandle shows when the
-// request is done. Only http and https are reached, redirects included; TLS peers are always verified.
+// request is done. Only http and https are reached; a redirect is followed only to https, or to plain
+// http on a loopback host (isSafeToReach), else the request fails naming the address and nothing reaches
+// it. TLS peers are always verified.
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
@@ -92,7 +98,7 @@ class CurlHttpClient final : public HttpClient {
 };
 
 // The client of a machine without network: every request is done at once as a connection error,
-// "No network on this machine: <url> cannot be reached", and nothing is ever sent.
+// "No network on this machine: <url without its query> cannot be reached", and nothing is ever sent.
 class OfflineHttpClient final : public HttpClient {
   public:
     RequestHandle get(const std::string& url) override;

@@ -21,7 +21,34 @@ std::string_view hostOf(std::string_view rest) {
     return rest.substr(0, rest.find(':'));
 }
 
+bool isDottedQuadIn127(std::string_view host) {
+    int parts = 0;
+    std::size_t start = 0;
+    while (start <= host.size()) {
+        const std::size_t dot = std::min(host.find('.', start), host.size());
+        const std::string_view piece = host.substr(start, dot - start);
+        if (piece.empty() || piece.size() > 3 ||
+            !std::all_of(piece.begin(), piece.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return false;
+        if (std::stoi(std::string(piece)) > 255 || (parts == 0 && piece != "127")) return false;
+        ++parts;
+        start = dot + 1;
+    }
+    return parts == 4;
+}
+
 }  // namespace
+
+bool isLoopbackHost(std::string_view host) {
+    std::string h(host);
+    std::transform(h.begin(), h.end(), h.begin(), [](unsigned char c) { return std::tolower(c); });
+    return h == "localhost" || h == "[::1]" || isDottedQuadIn127(h);
+}
+
+bool isSafeToReach(std::string_view url) {
+    const auto address = webAddress(url);
+    return address && (address->secure || isLoopbackHost(address->host));
+}
 
 std::optional<WebAddress> webAddress(std::string_view url) {
     constexpr std::string_view http = "http://";

@@ -18,6 +18,13 @@ struct WebAddress {
 std::optional<WebAddress> webAddress(std::string_view url);
 bool isWebAddress(std::string_view url);
 
+// 127.0.0.0/8 as a dotted quad, "localhost" (any case) or "[::1]".
+bool isLoopbackHost(std::string_view host);
+
+// Credentials travel in requests, so an address may be reached only over https, or over plain http on a
+// loopback host: the rule of the base URLs, which every redirect target is held to as well.
+bool isSafeToReach(std::string_view url);
+
 // Refuses any other address with "Only http and https addresses can be <action>: <url>".
 text::Result<void> checkWebAddress(std::string_view url, std::string_view action);
 

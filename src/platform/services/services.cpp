@@ -5,6 +5,7 @@
 #include "platform/engine/engine.h"
 #include "platform/gallery/gallery.h"
 #include "platform/location/location_source.h"
+#include "platform/media/image_decoder.h"
 #include "platform/models/model_loader.h"
 #include "platform/modelservice/model_service_client.h"
 #include "platform/net/http_client.h"
@@ -28,6 +29,7 @@ Services::Services()
       models_(std::make_unique<models::ModelLoader>()),
       location_(std::make_unique<location::LocationSource>()),
       gallery_(defaultGallery()),
+      images_(std::make_unique<media::ImageDecoder>()),
       clock_(std::chrono::system_clock::now) {
     setModelService(modelServiceSettings_);
 }
@@ -68,17 +70,20 @@ void Services::setClock(Clock clock) {
 
 void Services::attachTo(engine::Engine& engine) {
     engine.provide(*this);
+    engine.provide(*location_);
     engine.addPump([this, &engine] {
         location_->advance(engine.time().time);
         http_->pump();
         models_->pump();
         modelService_->pump();
+        images_->pump();
         gallery_->pump();
     });
 }
 
 std::size_t Services::pending() const {
-    return http_->pending() + models_->pending() + modelService_->pending() + gallery_->pending();
+    return http_->pending() + models_->pending() + modelService_->pending() + images_->pending() +
+           gallery_->pending();
 }
 
 Services& install(engine::Engine& engine, std::unique_ptr<Services> services) {

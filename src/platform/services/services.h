@@ -30,6 +30,9 @@ class LocationSource;
 namespace gallery {
 class Gallery;
 }
+namespace media {
+class ImageDecoder;
+}
 
 namespace services {
 
@@ -52,6 +55,8 @@ class Services {
     // The device's picture gallery; by default one without a folder, whose picker delivers only what is
     // supplied to it.
     gallery::Gallery& gallery() const { return *gallery_; }
+    // Decodes downloaded pictures off the main thread; its limits are the deployment's.
+    media::ImageDecoder& images() const { return *images_; }
     // The wall clock (UTC), which tests fix; by default the system's.
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     std::chrono::system_clock::time_point now() const { return clock_(); }
@@ -70,11 +75,12 @@ class Services {
     void setPrivateDataFolder(std::filesystem::path folder) { privateDataFolder_ = std::move(folder); }
     void setAppDataFolder(std::filesystem::path folder) { appDataFolder_ = std::move(folder); }
 
-    // Makes the services reachable from the engine's components and pumps the frame-driven ones once
-    // per frame. The services must outlive the engine.
+    // Makes the services reachable from the engine's components, hands the engine the device's location
+    // source for the platform components that hear it, and pumps the frame-driven services once per
+    // frame. The services must outlive the engine.
     void attachTo(engine::Engine& engine);
-    // Work begun and not yet done: requests, model loads, model service calls and gallery answers not
-    // yet delivered.
+    // Work begun and not yet done: requests, model loads, model service calls, picture decodes and
+    // gallery answers and pictures not yet delivered.
     std::size_t pending() const;
 
   private:
@@ -84,6 +90,7 @@ class Services {
     std::unique_ptr<models::ModelLoader> models_;
     std::unique_ptr<location::LocationSource> location_;
     std::unique_ptr<gallery::Gallery> gallery_;
+    std::unique_ptr<media::ImageDecoder> images_;
     Clock clock_;
     modelservice::ModelServiceSettings modelServiceSettings_;
     std::unique_ptr<modelservice::ModelServiceClient> modelService_;

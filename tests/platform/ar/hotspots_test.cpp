@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,37 @@ TEST_F(HotspotTest, FiresOnApproachAndAgainOnlyAsTheSettingsSay) {
         EXPECT_EQ(spot.state(), c.last) << c.name;
         spot.object().destroy();
         walkTo(1000);
+    }
+}
+
+// On the equator this longitude, east of 0, lies 10 m from (0, 0) to the last bit.
+constexpr double kTenMetresEast = 8.9831528411952148e-05;
+
+TEST_F(HotspotTest, AFixOnTheActivationRadiusFires) {
+    ASSERT_EQ(distanceMetres(0, 0, 0, kTenMetresEast), 10.0);
+    const struct {
+        const char* name;
+        float radius;
+        double longitude;  // of the fix, on the equator
+        bool fires;
+    } cases[] = {
+        {"exactly on the radius", 10, kTenMetresEast, true},
+        {"just beyond a radius a hair shorter", std::nextafter(10.0f, 0.0f), kTenMetresEast, false},
+        {"radius 0 on the point itself", 0, 0, true},
+        {"radius 0 anywhere else", 0, kTenMetresEast, false},
+    };
+    for (const auto& c : cases) {
+        HotspotSettings with = settings();
+        with.activationRadius = c.radius;
+        with.deactivationRadius = c.radius + 5;
+        engine::Object& object = createHotspot(scene(), {0, 0, 0, true, c.name}, with, c.name);
+        object.component<Hotspot>()->onActivated.bind(
+            [this](Hotspot& fired) { fired_.push_back(fired.object().name()); });
+        services::of(engine_).location().report({0, c.longitude, 0});
+        engine_.tick(kFrame);
+        EXPECT_EQ(fired(c.name), c.fires ? 1 : 0) << c.name;
+        object.destroy();
+        engine_.tick(kFrame);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -127,6 +128,28 @@ TEST_F(DirectionsClientTest, EveryValueIsPercentEncoded) {
               "&waypoints=optimize%3Atrue%7C1.5%2C2.5&key=k3y%7Cwith%2C%26%3D%2B%20signs");
 }
 
+struct EscapeCase {
+    const char* label;
+    std::string key;
+    std::string sent;  // the key's value as the URL holds it
+};
+
+TEST_F(DirectionsClientTest, OnlyUnreservedBytesGoAsTheyAre) {
+    const std::vector<EscapeCase> cases = {
+        {"unreserved", "AZaz09-._~", "AZaz09-._~"},
+        {"reserved and percent", ":/?#[]@!$'()*;%", "%3A%2F%3F%23%5B%5D%40%21%24%27%28%29%2A%3B%25"},
+        {"UTF-8 text", "clé €", "cl%C3%A9%20%E2%82%AC"},
+        {"control and high bytes", std::string("\x00\x1f\x7f\xff", 4), "%00%1F%7F%FF"},
+        {"empty", "", ""},
+    };
+    for (const EscapeCase& c : cases) {
+        DirectionsRequest sent = request(TravelMode::Walking);
+        sent.key = c.key;
+        const std::string url = directions::requestUrl(settings(), sent);
+        EXPECT_TRUE(url.ends_with("&mode=walking&key=" + c.sent)) << c.label << ": " << url;
+    }
+}
+
 TEST_F(DirectionsClientTest, BaseUrlWithAQueryOfItsOwnKeepsIt) {
     const std::string url =
         directions::requestUrl({"https://maps.example/json?language=es"}, request(TravelMode::Walking));
@@ -143,6 +166,9 @@ TEST_F(DirectionsClientTest, LoggedUrlMasksOnlyTheKey) {
     ASSERT_TRUE(url.ends_with(keyPart)) << url;
     EXPECT_EQ(logged, url.substr(0, url.size() - keyPart.size()) + "&key=***");
     EXPECT_EQ(logged.find("k3y"), std::string::npos);
+
+    const DirectionsCall call(http_, settings(), sent);
+    EXPECT_EQ(call.loggedUrl(), logged) << "a call logs the URL it sends, masked";
 }
 
 struct ReplyCase {
@@ -193,6 +219,55 @@ TEST(ReadDirectionsTest, RouteHoldsItsDecodedPathAndEachLeg) {
     EXPECT_EQ(route.legs[0].durationSeconds, 300);
     EXPECT_EQ(route.legs[1].distanceMetres, 800);
     EXPECT_EQ(route.legs[1].durationSeconds, 200);
+}
+
+std::string replyWithLegs(const std::string& legs) {
+    return std::string(R"({"status": "OK", "routes": [{"overview_polyline": {"points": ")") + kExamplePath +
+           R"("}, "legs": [)" + legs + "]}]}";
+}
+
+std::string leg(const std::string& metres, const std::string& seconds) {
+    return R"({"distance": {"value": )" + metres + R"(}, "duration": {"value": )" + seconds + "}}";
+}
+
+struct LegsCase {
+    const char* label;
+    std::string legs;
+    std::optional<std::pair<std::int64_t, std::int64_t>> sums;  // none: the reply gives no result
+};
+
+// The sums are the route's; a leg that could not be a distance or a time, or sums past the range, make the
+// reply malformed.
+TEST(ReadDirectionsTest, LegSumsAreTheRoutesAndOnlyWhenTheyAreSound) {
+    const std::string highest = "9223372036854775807";
+    const std::vector<LegsCase> cases = {
+        {"two legs", leg("1200", "300") + ", " + leg("800", "200"), std::pair{2000, 500}},
+        {"no legs", "", std::pair{0, 0}},
+        {"one leg at the top of the range", leg(highest, highest), std::pair{INT64_MAX, INT64_MAX}},
+        {"distances past the range", leg(highest, "1") + ", " + leg("1", "1"), std::nullopt},
+        {"durations past the range", leg("1", highest) + ", " + leg("1", "1"), std::nullopt},
+        {"negative distance", leg("1200", "300") + ", " + leg("-1", "200"), std::nullopt},
+        {"negative duration", leg("1200", "-300"), std::nullopt},
+    };
+    for (const LegsCase& c : cases) {
+        const auto result = directions::readDirections(replyWithLegs(c.legs));
+
+        ASSERT_EQ(result.has_value(), c.sums.has_value()) << c.label;
+        if (!result) continue;
+        ASSERT_EQ(result->routes.size(), 1u) << c.label;
+        EXPECT_EQ(result->routes[0].distanceMetres, c.sums->first) << c.label;
+        EXPECT_EQ(result->routes[0].durationSeconds, c.sums->second) << c.label;
+    }
+}
+
+// Routes and legs count as array elements; a reply with more than the bound is not read at all.
+TEST(ReadDirectionsTest, AReplyPastTheElementBoundGivesNoResult) {
+    std::string legs = leg("1", "1");
+    for (int i = 1; i < 5; ++i) legs += ", " + leg("1", "1");
+    const std::string reply = replyWithLegs(legs);  // one route, five legs: six elements
+
+    EXPECT_TRUE(directions::readDirections(reply, 6));
+    EXPECT_FALSE(directions::readDirections(reply, 5));
 }
 
 // A component whose routine sends one call and waits for it in engine frames.
@@ -273,6 +348,28 @@ TEST_F(DirectionsCallTest, FailedRequestGivesAnEmptyResponseAndNoResult) {
         EXPECT_EQ(user_->response, "") << c.label;
         EXPECT_FALSE(user_->result) << c.label;
     }
+}
+
+// The reply is an API reply: over the API cap it fails, though a download of its size would be taken.
+TEST(DirectionsCallCapTest, AReplyOverTheApiCapFails) {
+    testsupport::LoopbackServer server;
+    const std::string reply = okReply();
+    server.reply(kPath, json(reply));
+    net::HttpSettings capped;
+    capped.apiReplyLimitBytes = reply.size() - 1;
+    capped.downloadLimitBytes = reply.size() * 2;
+    net::CurlHttpClient http(capped);
+
+    const DirectionsCall call(http, {server.base() + kPath}, request(TravelMode::Driving));
+    for (int i = 0; i < kMaxRounds && !call.done(); ++i) {
+        http.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+
+    ASSERT_TRUE(call.done());
+    EXPECT_TRUE(call.failed());
+    EXPECT_EQ(call.error(), "The reply is larger than " + std::to_string(reply.size() - 1) + " bytes");
+    EXPECT_EQ(call.response(), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "fifo_guard.h"
 
 namespace {
 
@@ -174,6 +177,38 @@ TEST_F(FilesTest, ReadFailsForMissingFileOrFolderAndLeavesOutputAlone) {
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().find("absent"), std::string::npos) << missing.error();
     EXPECT_FALSE(files::readFile(folder(), out).ok());
+    EXPECT_EQ(out, "untouched");
+}
+
+TEST_F(FilesTest, OnlyRegularFilesAreOpenedAndAFifoDoesNotBlock) {
+    const fs::path fifo = testsupport::makeFifo(folder() / "pipe");
+    const auto [opened, returned] =
+        testsupport::runBeside(fifo, [&] { return files::openRegularFile(fifo).error(); });
+    EXPECT_TRUE(returned) << "opening a FIFO waited for a writer";
+    EXPECT_EQ(opened, "cannot open " + fifo.string() + ": not a regular file");
+
+    for (const fs::path& other : {fs::path("/dev/zero"), fs::path("/dev/null"), folder()}) {
+        std::string out = "untouched";
+        const auto read = files::readFile(other, out);
+        EXPECT_EQ(read.error(), "cannot open " + other.string() + ": not a regular file");
+        EXPECT_EQ(out, "untouched");
+    }
+    ASSERT_TRUE(files::writeFileReplacing(folder() / "plain", "bytes").ok());
+    auto stream = files::openRegularFile(folder() / "plain");
+    ASSERT_TRUE(stream.ok()) << stream.error();
+    char bytes[8] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, stream.value().get()), 5u);
+    EXPECT_EQ(std::string(bytes), "bytes");
+}
+
+TEST_F(FilesTest, ReadRefusesAFilePastItsLimit) {
+    const auto file = folder() / "data";
+    ASSERT_TRUE(files::writeFileReplacing(file, "twelve bytes").ok());
+    std::string out;
+    ASSERT_TRUE(files::readFile(file, out, 12).ok());
+    EXPECT_EQ(out, "twelve bytes");
+    out = "untouched";
+    EXPECT_EQ(files::readFile(file, out, 11).error(), file.string() + " holds more than 11 bytes");
     EXPECT_EQ(out, "untouched");
 }
 

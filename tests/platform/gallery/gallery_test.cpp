@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -16,6 +18,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/media/decode.h"
+#include "platform/media/progressive_jpeg.h"
 #include "support/temp_folder.h"
 
 namespace gallery {
@@ -52,6 +55,18 @@ engine::Texture decodeFile(const Path& file) {
     auto decoded = media::decodeImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     EXPECT_TRUE(decoded.ok()) << decoded.error();
     return decoded.ok() ? decoded.value() : engine::Texture{};
+}
+
+// Pumps the gallery, as the frames do, until the load's outcome is handed over; bounded by a generous
+// time, so a load that never ends fails the test.
+const media::ImageDecode& finish(Gallery& gallery, const media::ImageDecode& load) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!load.done() && std::chrono::steady_clock::now() < deadline) {
+        gallery.pump();
+        if (!load.done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(load.done());
+    return load;
 }
 
 // A picture whose every pixel differs from its neighbours.
@@ -174,10 +189,11 @@ TEST(GalleryLoadTest, LoadsWithTheDownloadsDecoderAndScalesDownToTheLargestTextu
         {folder.path() / "wide.png", 8, 8, 2},
     };
     for (const auto& c : cases) {
-        const Gallery gallery(folder.path(), c.maxTextureSize);
-        const auto loaded = gallery.loadImage(c.file);
-        ASSERT_TRUE(loaded.ok()) << c.file << ": " << loaded.error();
-        const engine::Texture& texture = *loaded.value();
+        Gallery gallery(folder.path(), c.maxTextureSize);
+        const auto load = gallery.loadImage(c.file);
+        finish(gallery, load);
+        ASSERT_FALSE(load.failed()) << c.file << ": " << load.error();
+        const engine::Texture& texture = *load.texture();
         EXPECT_EQ(texture.name, c.file.filename().string());
         EXPECT_EQ(texture.width, c.width) << c.file;
         EXPECT_EQ(texture.height, c.height) << c.file;
@@ -185,6 +201,27 @@ TEST(GalleryLoadTest, LoadsWithTheDownloadsDecoderAndScalesDownToTheLargestTextu
         EXPECT_EQ(texture.format, decoded.format) << c.file;
         EXPECT_EQ(texture.pixels, engine::scaledToFit(decoded, c.maxTextureSize).pixels) << c.file;
     }
+}
+
+// The file is read and decoded on the gallery's worker: the texture is handed over only in a pump, and
+// until then the load counts as pending.
+TEST(GalleryLoadTest, HandsThePictureOverInAPumpAfterTheLoadBegan) {
+    TempFolder folder;
+    Gallery gallery(folder.path(), 4096);
+    const auto load = gallery.loadImage(kMedia / "picture.png");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    EXPECT_FALSE(load.done()) << "handed over only in a pump";
+    EXPECT_EQ(gallery.pending(), 1u);
+    ASSERT_FALSE(finish(gallery, load).failed()) << load.error();
+    EXPECT_EQ(load.texture()->width, 16);
+    EXPECT_EQ(gallery.pending(), 0u);
+
+    {
+        const auto dropped = gallery.loadImage(kMedia / "picture.png");
+        EXPECT_EQ(gallery.pending(), 1u);
+    }
+    EXPECT_EQ(gallery.pending(), 0u) << "a dropped load is not waited for";
 }
 
 // The bytes of a PNG file that stops after its header: no pixel could be decoded from it.
@@ -201,25 +238,29 @@ TEST(GalleryLoadTest, RefusesFilesThatAreNotPicturesOrTooLargeNamingThem) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* reason;
+        std::string reason;
     } cases[] = {
         {"notes.txt", "these are words", "is not a PNG or JPEG image"},
         {"wide.png", pngHeaderOnly(16385, 1), "is too large to load: 16385 x 1 pixels"},
         {"tall.png", pngHeaderOnly(1, 16385), "is too large to load: 1 x 16385 pixels"},
         {"huge.png", pngHeaderOnly(8193, 8192), "is too large to load: 8193 x 8192 pixels"},
         {"cut.png", pngHeaderOnly(8192, 8192), "Cannot load the image file"},
+        {"scans.jpg", media::testing::progressiveJpeg(16, 16, 21),
+         "Cannot load the image file " + (folder.path() / "scans.jpg").string() +
+             ": The JPEG image holds more than 20 scans"},
     };
-    const Gallery gallery(folder.path(), 4096);
+    Gallery gallery(folder.path(), 4096, {.maxJpegScans = 20});
     for (const auto& c : cases) {
         const Path file = folder.path() / c.name;
         writeFile(file, c.bytes);
-        const auto loaded = gallery.loadImage(file);
-        ASSERT_FALSE(loaded.ok()) << c.name;
-        EXPECT_THAT(loaded.error(), HasSubstr(file.string())) << c.name;
-        EXPECT_THAT(loaded.error(), HasSubstr(c.reason)) << c.name;
+        const auto load = gallery.loadImage(file);
+        ASSERT_TRUE(finish(gallery, load).failed()) << c.name;
+        EXPECT_EQ(load.texture(), nullptr) << c.name;
+        EXPECT_THAT(load.error(), HasSubstr(file.string())) << c.name;
+        EXPECT_THAT(load.error(), HasSubstr(c.reason)) << c.name;
     }
     const auto missing = gallery.loadImage(folder.path() / "missing.png");
-    EXPECT_THAT(missing.error(),
+    EXPECT_THAT(finish(gallery, missing).error(),
                 HasSubstr("Cannot read the image file " + (folder.path() / "missing.png").string()));
 }
 

@@ -310,6 +310,96 @@ TEST(ObjectReading, TopLevelMustBeAnObject) {
     }
 }
 
+struct BoundedCase {
+    const char* label;
+    const char* body;
+    json::Limits limits;
+    std::vector<Tag> tags;
+    std::size_t leftOut;
+};
+
+TEST(BoundedReading, KeepsElementsUpToTheBoundAndCountsTheRest) {
+    const std::vector<BoundedCase> cases = {
+        {"within the bound", R"([{"nombre":"a"},{"nombre":"b"}])", {.elements = 2}, {{"a"}, {"b"}}, 0},
+        {"past the bound",
+         R"([{"nombre":"a"},{"nombre":"b"},{"nombre":"c"}])",
+         {.elements = 2},
+         {{"a"}, {"b"}},
+         1},
+        {"no room at all", R"([{"nombre":"a"},{}])", {.elements = 0}, {}, 2},
+        {"other elements read as empty records", R"([{"nombre":"arte"}, 5, "x"])", {}, {{"arte"}, {}, {}}, 0},
+        {"only objects",
+         R"([{"nombre":"arte"}, 5, "x", [], null])",
+         {.objectElementsOnly = true},
+         {{"arte"}},
+         0},
+        {"only objects, counted against the bound",
+         R"([5, {"nombre":"a"}, [{"nombre":"x"}], {"nombre":"b"}, "y", {}])",
+         {.elements = 1, .objectElementsOnly = true},
+         {{"a"}},
+         2},
+    };
+    for (const BoundedCase& c : cases) {
+        const auto result = json::readWrappedArray<Tag>(c.body, "tags", c.limits);
+
+        ASSERT_TRUE(result.ok()) << c.label << ": " << result.error();
+        EXPECT_EQ(result.value().value, c.tags) << c.label;
+        EXPECT_EQ(result.value().leftOut, c.leftOut) << c.label;
+    }
+}
+
+// Every array counts against one bound, in the order the text gives the elements.
+TEST(BoundedReading, TheBoundCoversNestedArraysInTextOrder) {
+    const auto result = json::readObject<Sample>(
+        R"({"tags":[{"nombre":"a"},{"nombre":"b"}],"numbers":[1,2,3],"grid":[["x"],["y"]]})",
+        {.elements = 3});
+
+    ASSERT_TRUE(result.ok()) << result.error();
+    Sample expected;
+    expected.tags = {{"a"}, {"b"}};
+    expected.numbers = {1};
+    EXPECT_EQ(result.value().value, expected);
+    EXPECT_EQ(result.value().leftOut,
+              4u);  // two numbers and the grid's two rows; their cells are not counted
+}
+
+// Elements past the bound are not kept, but the text is still read to its end: malformed is malformed.
+TEST(BoundedReading, ElementsPastTheBoundAreStillChecked) {
+    for (const char* body : {R"([{"nombre":"a"}, {"nombre": ])", R"([{"nombre":"a"}, {}] trailing)"}) {
+        const auto result = json::readWrappedArray<Tag>(body, "tags", {.elements = 1});
+        EXPECT_FALSE(result.ok()) << body;
+    }
+}
+
+struct RepeatedKeyCase {
+    const char* body;
+    Sample expected;
+};
+
+// Of a key given more than once the last value counts, alone: an earlier value never shows through a later
+// one that does not convert.
+TEST(FieldReading, TheLastOfARepeatedKeyCounts) {
+    const auto sample = [](auto fill) {
+        Sample s;
+        fill(s);
+        return s;
+    };
+    const std::vector<RepeatedKeyCase> cases = {
+        {R"({"text":"a","text":5})", sample([](Sample& s) { s.text = "5"; })},
+        {R"({"small":1,"small":"x"})", Sample{}},
+        {R"({"tags":[{"nombre":"a"}],"tags":{}})", Sample{}},
+        {R"({"nested":{"nombre":"a"},"nested":{}})", Sample{}},
+        {R"({"numbers":[1],"numbers":[2,3]})", sample([](Sample& s) {
+             s.numbers = {2, 3};
+         })},
+    };
+    for (const RepeatedKeyCase& c : cases) {
+        const auto result = json::readObject<Sample>(c.body);
+        ASSERT_TRUE(result.ok()) << c.body;
+        EXPECT_EQ(result.value(), c.expected) << c.body;
+    }
+}
+
 TEST(Writing, WritesFieldsInOrderAndReadsBack) {
     EXPECT_EQ(json::toJson(std::vector<Tag>{{"arte"}, {"ñ\"x"}}), R"([{"nombre":"arte"},{"nombre":"ñ\"x"}])");
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../files/fifo_guard.h"
 #include "platform/location/location_source.h"
 #include "support/temp_folder.h"
 
@@ -122,7 +123,73 @@ TEST(ReadGpx, AFaultyFileIsAnErrorNamingTheFileAndLine) {
         EXPECT_FALSE(track.ok()) << c.name;
         EXPECT_EQ(track.error(), c.error) << c.name;
     }
-    EXPECT_EQ(readGpx(folder.path() / "missing.gpx").error(), "missing.gpx: cannot read the file");
+    const auto missing = folder.path() / "missing.gpx";
+    EXPECT_EQ(readGpx(missing).error(), "missing.gpx: cannot read the file: cannot open " + missing.string() +
+                                            ": No such file or directory");
+}
+
+// A track from outside is refused, before any point is handed out, once it passes a bound: its file's
+// size, its points, or the time they span (which a replay takes).
+TEST(ReadGpx, ATrackPastABoundIsRefused) {
+    const GpxLimits limits{.fileBytes = 4096, .points = 3, .spanSeconds = 3600};
+    const std::string open = "<trk><trkseg>\n";
+    const std::string close = "</trkseg></trk>\n";
+    const struct {
+        const char* name;
+        std::string content;
+        std::string error;  // empty: read
+    } cases[] = {
+        {"a span of a whole hour",
+         gpx(open + point("1", "2", "2026-05-01T10:00:00Z") + point("1", "2", "2026-05-01T11:00:00Z") +
+             close),
+         ""},
+        {"a span past an hour",
+         gpx(open + point("1", "2", "2026-05-01T10:00:00Z") + point("1", "2", "2026-05-01T11:00:00.5Z") +
+             close),
+         "walk.gpx:5: the track spans more than 3600 s"},
+        {"from the first year to the last",
+         gpx(open + point("1", "2", "0001-01-01T00:00:00Z") + point("1", "2", "9999-12-31T23:59:59Z") +
+             close),
+         "walk.gpx:5: the track spans more than 3600 s"},
+        {"as many points as allowed", gpx(open + point("1", "2") + point("1", "2") + point("1", "2") + close),
+         ""},
+        {"a point more than allowed",
+         gpx(open + point("1", "2") + point("1", "2") + point("1", "2") + point("1", "2") + close),
+         "walk.gpx:7: the track holds more than 3 points"},
+        {"a file past its size",
+         gpx(open + point("1", "2") + "<!--" + std::string(4096, ' ') + "-->" + close),
+         "walk.gpx: cannot read the file: "},
+    };
+    Folder folder;
+    for (const auto& c : cases) {
+        const auto file = writeFile(folder, "walk.gpx", c.content);
+        const auto track = readGpx(file, limits);
+        if (c.error.empty()) {
+            EXPECT_TRUE(track.ok()) << c.name << ": " << track.error();
+            continue;
+        }
+        EXPECT_FALSE(track.ok()) << c.name;
+        EXPECT_EQ(track.error().substr(0, c.error.size()), c.error) << c.name << ": " << track.error();
+    }
+    const auto untimed = [](int count) {
+        std::string points;
+        for (int i = 0; i < count; ++i) points += point("1", "2");
+        return gpx("<trk><trkseg>\n" + points + "</trkseg></trk>\n");
+    };
+    const GpxLimits shortSpan{.points = 100, .spanSeconds = 4};
+    EXPECT_TRUE(parseGpx(untimed(5), "walk.gpx", shortSpan).ok()) << "five points one a second span 4 s";
+    EXPECT_EQ(parseGpx(untimed(6), "walk.gpx", shortSpan).error(),
+              "walk.gpx:9: the track spans more than 4 s");
+}
+
+TEST(ReadGpx, ADeviceOrAFifoIsRefusedAtOnce) {
+    Folder folder;
+    const auto fifo = testsupport::makeFifo(folder.path() / "walk.gpx");
+    const auto [error, returned] = testsupport::runBeside(fifo, [&] { return readGpx(fifo).error(); });
+    EXPECT_TRUE(returned) << "reading a FIFO waited for a writer";
+    EXPECT_EQ(error, "walk.gpx: cannot read the file: cannot open " + fifo.string() + ": not a regular file");
+    EXPECT_EQ(readGpx("/dev/zero").error(),
+              "zero: cannot read the file: cannot open /dev/zero: not a regular file");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <stb_image_write.h>
 
 #include "media_test_support.h"
+#include "progressive_jpeg.h"
 
 namespace media {
 namespace {
@@ -142,6 +143,61 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         false, "only PNG and JPEG are read"}),
     [](const auto& info) { return info.param.name; });
+
+// A progressive JPEG is read scan by scan; the scan past the bound ends the decode, at the default bound
+// and at one of the caller's.
+struct ScanCase {
+    int scans;
+    int maxScans;
+    bool decodes;
+};
+
+class JpegScanBoundTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(JpegScanBoundTest, DecodesUpToTheBoundAndRefusesPastIt) {
+    const std::string jpeg = testing::progressiveJpeg(24, 8, GetParam().scans);
+    ASSERT_EQ(testing::scanCount(jpeg), GetParam().scans);
+
+    const auto texture = decodeImage(testing::asBytes(jpeg), {.maxJpegScans = GetParam().maxScans});
+
+    if (GetParam().decodes) {
+        ASSERT_TRUE(texture.ok()) << texture.error();
+        EXPECT_EQ(texture.value().width, 24);
+        EXPECT_EQ(texture.value().height, 8);
+        EXPECT_EQ(texture.value().format, engine::PixelFormat::RGB8);
+    } else {
+        EXPECT_EQ(texture.error(), "The JPEG image holds more than " + std::to_string(GetParam().maxScans) +
+                                       " scans, more than a picture needs; it is not decoded");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, JpegScanBoundTest,
+                         ::testing::Values(ScanCase{10, 1000, true}, ScanCase{1000, 1000, true},
+                                           ScanCase{1001, 1000, false}, ScanCase{12, 12, true},
+                                           ScanCase{13, 12, false}, ScanCase{10, 1, false}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.scans) + "of" +
+                                    std::to_string(info.param.maxScans);
+                         });
+
+TEST(DecodeJpegTest, AStopRequestedEndsTheDecode) {
+    std::stop_source stop;
+    stop.request_stop();
+
+    const auto texture =
+        decodeImage(testing::asBytes(testing::progressiveJpeg(16, 16, 10)), {}, stop.get_token());
+
+    EXPECT_EQ(texture.error(), "The decode of the image was stopped");
+}
+
+TEST(DecodeJpegTest, ACutJpegIsAnErrorWithLibjpegsText) {
+    const std::string jpeg = fixture("photo.jpg");
+
+    EXPECT_THAT(decodeImage(testing::asBytes(jpeg.substr(0, 40))).error(),
+                HasSubstr("The data is not an image: "));
+    EXPECT_THAT(decodeImage(testing::asBytes(jpeg.substr(0, 3))).error(),
+                HasSubstr("The data is not an image: "));
+}
 
 TEST(EncodePngTest, RoundTripsEveryPixel) {
     for (const auto format : {engine::PixelFormat::RGBA8, engine::PixelFormat::RGB8}) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media_test_support.h"
+#include "progressive_jpeg.h"
 
 namespace media {
 namespace {
@@ -29,18 +30,23 @@ class DownloadTest : public ::testing::Test {
     }
 
     std::string url(const std::string& path) const { return server.base() + path; }
-    template <class T>
-    bool finish(const Download<T>& download) {
-        return testing::pumpUntil(client, [&download] { return download.done(); });
+    // Pumps the client and the decoder as the frames do.
+    template <class Operation>
+    bool finish(const Operation& download) {
+        return testing::pumpUntil(client, [this, &download] {
+            decoder.pump();
+            return download.done();
+        });
     }
 
     testsupport::LoopbackServer server;
     net::CurlHttpClient client{net::HttpSettings{}};
+    ImageDecoder decoder;
 };
 
 TEST_F(DownloadTest, EachKindDeliversItsBody) {
     const auto audio = downloadAudioClip(client, url("/speech.mp3"));
-    const auto texture = downloadTexture(client, url("/picture.png"));
+    const auto texture = downloadTexture(client, decoder, url("/picture.png"));
     const auto bytes = downloadBytes(client, url("/guide.pdf"));
 
     ASSERT_TRUE(finish(audio) && finish(texture) && finish(bytes));
@@ -68,10 +74,10 @@ TEST_F(DownloadTest, TheValueOutlivesTheDownload) {
 }
 
 TEST_F(DownloadTest, AMovedDownloadKeepsRunning) {
-    auto first = downloadTexture(client, url("/picture.png"));
+    auto first = downloadTexture(client, decoder, url("/picture.png"));
     std::vector<TextureDownload> moved;
     moved.push_back(std::move(first));
-    moved.push_back(downloadTexture(client, url("/picture.png")));
+    moved.push_back(downloadTexture(client, decoder, url("/picture.png")));
 
     ASSERT_TRUE(finish(moved[0]) && finish(moved[1]));
     ASSERT_NE(moved[0].value(), nullptr);
@@ -89,7 +95,7 @@ TEST_F(DownloadTest, AMissingFileFailsWithTheTransferError) {
 
 TEST_F(DownloadTest, ABodyThatDoesNotDecodeFailsWithTheDecodersText) {
     const auto audio = downloadAudioClip(client, url("/page.html"));
-    const auto texture = downloadTexture(client, url("/page.html"));
+    const auto texture = downloadTexture(client, decoder, url("/page.html"));
     ASSERT_TRUE(finish(audio) && finish(texture));
 
     EXPECT_TRUE(audio.failed());
@@ -98,6 +104,36 @@ TEST_F(DownloadTest, ABodyThatDoesNotDecodeFailsWithTheDecodersText) {
     EXPECT_TRUE(texture.failed());
     EXPECT_THAT(texture.error(), HasSubstr("The data is not an image"));
     EXPECT_EQ(texture.value(), nullptr);
+}
+
+// The body comes in the client's pump; the texture only in a later pump of the decoder, which decodes
+// it on its worker meanwhile.
+TEST_F(DownloadTest, ThePictureIsDecodedAfterItsBodyAndHandedOverInTheDecodersPump) {
+    const auto texture = downloadTexture(client, decoder, url("/picture.png"));
+    ASSERT_TRUE(testing::pumpUntil(client, [this] { return client.pending() == 0; }));
+
+    EXPECT_FALSE(texture.done()) << "the body is in, the decode just began";
+    EXPECT_EQ(decoder.pending(), 1u);
+    ASSERT_TRUE(finish(texture));
+    ASSERT_FALSE(texture.failed()) << texture.error();
+    EXPECT_EQ(texture.value()->width, 16);
+    EXPECT_EQ(decoder.pending(), 0u);
+}
+
+TEST_F(DownloadTest, AJpegPastTheScanBoundFailsWithTheBound) {
+    const std::string hostile = testing::progressiveJpeg(16, 16, 1001);
+    server.reply("/scans.jpg", {.body = hostile, .contentType = "image/jpeg"});
+    server.reply("/fair.jpg", {.body = testing::progressiveJpeg(16, 16, 1000), .contentType = "image/jpeg"});
+    const auto refused = downloadTexture(client, decoder, url("/scans.jpg"));
+    const auto fair = downloadTexture(client, decoder, url("/fair.jpg"));
+
+    ASSERT_TRUE(finish(refused) && finish(fair));
+    EXPECT_TRUE(refused.failed());
+    EXPECT_EQ(refused.error(),
+              "The JPEG image holds more than 1000 scans, more than a picture needs; it is not decoded");
+    EXPECT_EQ(refused.value(), nullptr);
+    ASSERT_FALSE(fair.failed()) << fair.error();
+    EXPECT_EQ(fair.value()->width, 16);
 }
 
 TEST_F(DownloadTest, TheDecoderRunsOnce) {
@@ -149,7 +185,7 @@ TEST_P(RefusedAddressTest, FailsAtOnceAndSendsNothing) {
     const std::string address =
         GetParam() == "ftp" ? "ftp://127.0.0.1:" + std::to_string(server.port()) + "/speech.mp3" : GetParam();
     const auto audio = downloadAudioClip(client, address);
-    const auto texture = downloadTexture(client, address);
+    const auto texture = downloadTexture(client, decoder, address);
     const auto bytes = downloadBytes(client, address);
 
     const std::string refusal = "Only http and https addresses can be downloaded: " + address;

@@ -81,9 +81,9 @@ class MediaTest : public ::testing::Test {
         engine_.loadSceneNow("Media");
     }
 
-    template <class T>
-    T& add(const std::string& name) {
-        return engine_.activeScene()->addObject(name).template addComponent<T>();
+    template <class T, class... Args>
+    T& add(const std::string& name, Args&&... args) {
+        return engine_.activeScene()->addObject(name).template addComponent<T>(std::forward<Args>(args)...);
     }
 
     void tick(int frames = 1) {

@@ -18,7 +18,7 @@ using ::testing::HasSubstr;
 
 class PdfViewerTest : public testing::MediaTest {
   protected:
-    PdfViewerTest() : viewer(add<PdfViewer>("PdfViewer")) {
+    PdfViewerTest() : viewer(add<PdfViewer>("PdfViewer", *http_)) {
         server_.reply("/guide.pdf", {.body = fixture("guide.pdf"), .contentType = "application/pdf"});
         server_.reply("/page.html", {.body = "<html><body>Guide</body></html>", .contentType = "text/html"});
         viewer.onLoaded.addListener(owner, [this] { events.push_back("loaded"); });

@@ -22,7 +22,7 @@ using testsupport::Reply;
 
 class VideoPlayerTest : public testing::MediaTest {
   protected:
-    VideoPlayerTest() : video(add<VideoPlayer>("Video")) {
+    VideoPlayerTest() : video(add<VideoPlayer>("Video", *http_)) {
         server_.reply("/clip.mp4", {.body = mp4Head(), .contentType = "video/mp4"});
         server_.reply("/page.html",
                       {.body = "<html><body>Watch here</body></html>", .contentType = "text/html"});
@@ -219,8 +219,8 @@ TEST_F(VideoPlayerTest, StoppingDuringTheCheckCancelsItsTransfer) {
 
 TEST_F(VideoPlayerTest, PlaysOnAwakeWithAUrlSetInTheScene) {
     const std::string address = url("/clip.mp4");
-    build([address](engine::Scene& scene) {
-        auto& player = scene.addObject("Video").addComponent<VideoPlayer>();
+    build([address, http = http_](engine::Scene& scene) {
+        auto& player = scene.addObject("Video").addComponent<VideoPlayer>(*http);
         player.source = VideoPlayer::Source::Url;
         player.url = address;
     });
@@ -242,9 +242,9 @@ TEST(LooksLikeVideoTest, KnowsVideoContainersFromText) {
 class VideoSitePlayerTest : public testing::MediaTest {
   protected:
     VideoSitePlayerTest() {
-        build([](engine::Scene& scene) {
+        build([http = http_](engine::Scene& scene) {
             engine::Object& object = scene.addObject("Site");
-            auto& underlying = object.addComponent<VideoPlayer>();
+            auto& underlying = object.addComponent<VideoPlayer>(*http);
             object.addComponent<VideoSitePlayer>().videoPlayer = &underlying;
         });
         site = engine_.activeScene()->find("Site")->component<VideoSitePlayer>();

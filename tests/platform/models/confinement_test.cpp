@@ -76,9 +76,19 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
     return files;
 }
 
+LoaderOptions withArchive(const ArchiveLimits& limits) {
+    LoaderOptions options;
+    options.archive = limits;
+    return options;
+}
+
+struct RefusalCase;
+
 class ZipTest : public ModelLoaderTest {
   protected:
     fs::path archive() const { return folder_.path() / "model.zip"; }
+    // The archive of the good entries and the row's one is refused with the row's error, unused.
+    void expectRefused(const RefusalCase& row);
 };
 
 TEST_F(ZipTest, TheFirstEntryThatAssimpReadsIsTheModelAndFindsItsFilesInTheArchive) {
@@ -151,6 +161,25 @@ struct RefusalCase {
     std::string errorPart;
 };
 
+void ZipTest::expectRefused(const RefusalCase& row) {
+    std::vector<Entry> entries = goodEntries();
+    entries.push_back(row.added);
+    writeZip(archive(), entries);
+    const auto before = filesIn(folder_.path());
+    Journal journal;
+    const ModelLoad load =
+        loader_.loadFromZipFile(*owner_, archive(), record(journal), nullptr, withArchive(row.limits));
+    finish(load);
+    ASSERT_FALSE(journal.events.empty());
+    EXPECT_EQ(journal.events.back(), "error");
+    EXPECT_EQ(std::count(journal.events.begin(), journal.events.end(), "load"), 0);
+    EXPECT_NE(journal.error.innerException.find(row.errorPart), std::string::npos)
+        << journal.error.innerException;
+    EXPECT_NE(journal.error.message.find(archive().string()), std::string::npos) << journal.error.message;
+    EXPECT_EQ(modelsInScene(), 0u);
+    EXPECT_EQ(filesIn(folder_.path()), before);
+}
+
 TEST_F(ZipTest, EveryUnsafeEntryOrArchivePastItsLimitsIsRefusedBeforeAnyEntryIsUsed) {
     const ArchiveLimits defaults;
     const ArchiveLimits fewEntries{5, defaults.maxTotalBytes, defaults.maxCompressionRatio};
@@ -183,10 +212,6 @@ TEST_F(ZipTest, EveryUnsafeEntryOrArchivePastItsLimitsIsRefusedBeforeAnyEntryIsU
          {"box/link.png", "/etc/passwd", Kind::Symlink},
          defaults,
          "entry \"box/link.png\": the entry is a symbolic link"},
-        {"encrypted",
-         {"box/secret.png", "x", Kind::Encrypted},
-         defaults,
-         "entry \"box/secret.png\": the entry is encrypted"},
         {"too many entries", {"box/extra.txt", "x"}, fewEntries, "6 entries, more than the limit of 5"},
         {"too large",
          {"box/big.txt", std::string(1001, 'a')},
@@ -197,29 +222,47 @@ TEST_F(ZipTest, EveryUnsafeEntryOrArchivePastItsLimitsIsRefusedBeforeAnyEntryIsU
          lowRatio,
          "entry \"box/zeros.bin\": the entry is compressed more than 50 to 1"},
     };
-    const bool canEncrypt = zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0;
     for (const RefusalCase& row : cases) {
         SCOPED_TRACE(row.label);
-        if (row.added.kind == Kind::Encrypted && !canEncrypt) {
-            std::cout << "skipped: this libzip cannot write AES-256 entries\n";
-            continue;
-        }
-        std::vector<Entry> entries = goodEntries();
-        entries.push_back(row.added);
-        writeZip(archive(), entries);
-        const auto before = filesIn(folder_.path());
+        expectRefused(row);
+    }
+}
+
+TEST_F(ZipTest, AnEncryptedEntryIsRefused) {
+    if (zip_encryption_method_supported(ZIP_EM_AES_256, 1) == 0)
+        GTEST_SKIP() << "this libzip cannot write AES-256 entries";
+    expectRefused({"encrypted",
+                   {"box/secret.png", "x", Kind::Encrypted},
+                   {},
+                   "entry \"box/secret.png\": the entry is encrypted"});
+}
+
+// Only archives past a cap are refused: one of exactly as many entries and unpacked bytes as the caps
+// allow loads, and one entry or one byte more does not.
+TEST_F(ZipTest, AnArchiveExactlyAtItsCapsLoads) {
+    const std::vector<Entry> entries = goodEntries();
+    std::uint64_t total = 0;
+    for (const Entry& entry : entries) total += entry.data.size();
+    writeZip(archive(), entries);
+    struct CapCase {
+        const char* label;
+        std::size_t maxEntries;
+        std::uint64_t maxBytes;
+        bool loads;
+    };
+    const std::vector<CapCase> cases = {
+        {"exactly at both caps", entries.size(), total, true},
+        {"one entry past", entries.size() - 1, total, false},
+        {"one byte past", entries.size(), total - 1, false},
+    };
+    for (const CapCase& row : cases) {
+        SCOPED_TRACE(row.label);
         Journal journal;
-        const ModelLoad load =
-            loader_.loadFromZipFile(*owner_, archive(), record(journal), nullptr, {row.limits});
+        const ModelLoad load = loader_.loadFromZipFile(*owner_, archive(), record(journal), nullptr,
+                                                       withArchive({row.maxEntries, row.maxBytes, 200}));
         finish(load);
         ASSERT_FALSE(journal.events.empty());
-        EXPECT_EQ(journal.events.back(), "error");
-        EXPECT_EQ(std::count(journal.events.begin(), journal.events.end(), "load"), 0);
-        EXPECT_NE(journal.error.innerException.find(row.errorPart), std::string::npos)
-            << journal.error.innerException;
-        EXPECT_NE(journal.error.message.find(archive().string()), std::string::npos) << journal.error.message;
-        EXPECT_EQ(modelsInScene(), 0u);
-        EXPECT_EQ(filesIn(folder_.path()), before);
+        EXPECT_EQ(journal.events.back(), row.loads ? "materials" : "error") << journal.error.innerException;
     }
 }
 

@@ -85,6 +85,7 @@ TEST_P(FormatTest, BuildsOneObjectPerNodeWithTheFilesTransformsMeshesTexturesAnd
     collectObjects(root, objects);
     ASSERT_EQ(objects.size(), nodes.size());
     std::size_t vertices = 0;
+    std::size_t faces = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         SCOPED_TRACE(nodes[i]->mName.C_Str());
         EXPECT_EQ(objects[i]->name(), nodes[i]->mName.C_Str());
@@ -105,14 +106,18 @@ TEST_P(FormatTest, BuildsOneObjectPerNodeWithTheFilesTransformsMeshesTexturesAnd
             EXPECT_EQ(meshes->meshes()[m].materialIndex, mesh.mMaterialIndex);
         }
     }
-    for (unsigned m = 0; m < expected->mNumMeshes; ++m) vertices += expected->mMeshes[m]->mNumVertices;
+    for (unsigned m = 0; m < expected->mNumMeshes; ++m) {
+        vertices += expected->mMeshes[m]->mNumVertices;
+        faces += expected->mMeshes[m]->mNumFaces;
+    }
 
     const auto* model = root.component<Model>();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->source(), path.string());
     EXPECT_EQ(model->vertexCount(), vertices);
+    EXPECT_EQ(model->faceCount(), faces);
     EXPECT_EQ(model->describeState(),
-              "vertices " + std::to_string(vertices) + " faces " + std::to_string(model->faceCount()));
+              "vertices " + std::to_string(vertices) + " faces " + std::to_string(faces));
     EXPECT_EQ(model->materials().size(), expected->mNumMaterials);
     EXPECT_EQ(decodedTextures(*model, row.origin), row.textures);
     if (row.warnedTexture) {
@@ -278,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopTest,
                          ::testing::Values(Stop::DropHandleAtOnce, Stop::DestroyOwnerAtOnce,
                                            Stop::DestroyOwnerAtFirstProgress, Stop::DropHandleAtLoad));
 
-TEST_F(ModelLoaderTest, FramesGoOnWhileTheWorkerReads) {
+TEST_F(ModelLoaderTest, FramesGoOnWhileTheReaderReads) {
     Journal journal;
     const std::uint64_t startFrame = frame();
     ModelLoad load =
@@ -305,13 +310,21 @@ TEST_F(ModelLoaderTest, LoadsRunSideBySideAndTheDestructorStopsThoseStillRunning
     expectSuccessfulOrder(second);
     EXPECT_EQ(modelsInScene(), 2u);
 
-    Journal never;
+    // A second loader, pumped with the engine until its load reports, then destroyed mid-read.
+    Journal cut;
     auto loader = std::make_unique<ModelLoader>();
+    engine_.addPump([&loader] {
+        if (loader) loader->pump();
+    });
     const ModelLoad running =
-        loader->loadFromFile(*owner_, kModels / "IFC/AC14-FZK-Haus.ifc", record(never), nullptr, {});
+        loader->loadFromFile(*owner_, kModels / "IFC/AC14-FZK-Haus.ifc", record(cut), nullptr, {});
+    tick();
+    ASSERT_EQ(cut.events, std::vector<std::string>{"progress"});
     loader.reset();
-    tick(3);
-    EXPECT_TRUE(never.events.empty());
+    EXPECT_TRUE(running.done());
+    tick(30);
+    EXPECT_EQ(cut.events, std::vector<std::string>{"progress"});
+    EXPECT_EQ(modelsInScene(), 2u);
 }
 
 }  // namespace

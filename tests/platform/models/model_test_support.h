@@ -55,7 +55,9 @@ struct Journal {
 class ModelLoaderTest : public ::testing::Test {
   protected:
     static constexpr double kFrameTime = 1.0 / 30.0;
-    static constexpr int kMaxRounds = 20000;
+    // A reader process runs in real time, slowly on a loaded machine or under a sanitizer: a load that
+    // takes this long is stuck.
+    static constexpr std::chrono::seconds kPatience{60};
 
     ModelLoaderTest() {
         engine_.log().addSink(log_);
@@ -97,9 +99,10 @@ class ModelLoaderTest : public ::testing::Test {
         for (int i = 0; i < frames; ++i) engine_.tick(kFrameTime);
     }
 
-    // Bounded by a count of rounds, never by a clock.
+    // Frames until `finished` holds, bounded by a generous time so that a stuck load fails the test.
     bool tickUntil(const std::function<bool()>& finished) {
-        for (int i = 0; i < kMaxRounds && !finished(); ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (!finished() && std::chrono::steady_clock::now() < deadline) {
             tick();
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -112,7 +115,7 @@ class ModelLoaderTest : public ::testing::Test {
         tick(3);
     }
 
-    // Frames until the loader holds no load at all, its workers included.
+    // Frames until the loader holds no load at all, its readers included.
     void drain() {
         ASSERT_TRUE(tickUntil([this] { return loader_.pending() == 0; }));
         tick(3);

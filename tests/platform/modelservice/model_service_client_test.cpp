@@ -194,8 +194,10 @@ TEST_F(ModelServiceClientTest, ModelRequestCarriesTheBearerTokenOnceAuthorised) 
     EXPECT_EQ(headerOf(sent[1], "Cache-Control"), std::nullopt);
 }
 
+// The server decodes "%2F" and "/" alike, so only the target as sent shows that the identifier stays one
+// path piece.
 TEST_F(ModelServiceClientTest, ModelIdentifierIsEscapedIntoOnePathPiece) {
-    const std::string uid = "a b?c/d";
+    const std::string uid = "a b?c/d%e";
     server_.reply("/model-service/v3/models/" + uid + "/download", json(404, R"({"detail": "Not found."})"));
     const auto reply = model(uid);
 
@@ -203,6 +205,7 @@ TEST_F(ModelServiceClientTest, ModelIdentifierIsEscapedIntoOnePathPiece) {
     EXPECT_EQ(reply->error, "Not found.");
     ASSERT_EQ(server_.requests().size(), 1u);
     EXPECT_EQ(server_.requests()[0].path, "/model-service/v3/models/" + uid + "/download");
+    EXPECT_EQ(server_.requests()[0].target, "/model-service/v3/models/a%20b%3Fc%2Fd%25e/download");
 }
 
 struct ModelCase {
@@ -323,15 +326,22 @@ TEST_F(ModelServiceClientTest, ImportBuildsTheArchivesModelWithoutTheToken) {
 TEST_F(ModelServiceClientTest, FailedImportCompletesWithNothing) {
     server_.reply("/archives/missing.zip", Reply{.status = 404, .body = "no"});
     server_.reply("/archives/text.zip", Reply{.body = "this is no zip archive"});
+    server_.reply(kArchivePath,
+                  Reply{.body = testsupport::zipArchive({{"BoxTextured.gltf", readFile(kBoxGltf)}}),
+                        .contentType = "application/zip"});
+    const std::string hostAndPort = "127.0.0.1:" + std::to_string(server_.port());
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"download refused", server_.base() + "/archives/missing.zip"},
         {"not a zip", server_.base() + "/archives/text.zip"},
         {"not a web address", "file:///etc/passwd"},
+        // curl would guess "http" for an address without a scheme and fetch the archive.
+        {"no scheme", hostAndPort + kArchivePath},
     };
     for (const auto& [label, url] : cases) {
         EXPECT_EQ(import(url), std::vector<engine::Object*>{nullptr}) << label;
     }
     EXPECT_EQ(server_.requests().size(), 2u);
+    EXPECT_TRUE(server_.requestsTo(kArchivePath).empty());
 }
 
 // The whole chain, with every failure that could echo the secrets, leaves them out of the log and the texts.

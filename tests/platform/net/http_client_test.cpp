@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "outside_listener.h"
 #include "support/loopback_server.h"
 
 namespace net {
@@ -199,6 +200,58 @@ TEST_F(HttpClientTest, FollowsRedirectsBetweenHttpUrls) {
     ASSERT_TRUE(finish(*request));
     EXPECT_EQ(request->result(), Result::Success);
     EXPECT_EQ(request->text(), "arrived");
+}
+
+// The rule of the base URLs holds for every address a request reaches: a redirect to plain http off the
+// loopback host ends the request before anything, not even a connection, reaches that address.
+TEST_F(HttpClientTest, ARedirectToPlainHttpOffTheLoopbackIsRefused) {
+    const testsupport::OutsideListener outside;
+    if (!outside.available()) GTEST_SKIP() << "this machine has no address off the loopback";
+    const struct {
+        int status;
+        std::string location;
+    } cases[] = {
+        {307, outside.base() + "/capture?password=s3cret"},
+        {308, outside.base() + "/capture"},
+        {302, "//" + outside.base().substr(7) + "/capture"},
+        {301, "HTTP://" + outside.base().substr(7) + "/capture"},
+    };
+    for (const auto& c : cases) {
+        server.reply("/login", Reply{.status = c.status, .headers = {{"Location", c.location}}});
+        net::Form form;
+        form.add("password", "s3cret");
+        const auto posted = client.post(url("/login"), form);
+        const auto fetched = client.get(url("/login"));
+        ASSERT_TRUE(finish(*posted));
+        ASSERT_TRUE(finish(*fetched));
+        const auto blocking = client.getBlocking(url("/login"));
+        for (const net::Request* request : {&*posted, &*fetched, &*blocking}) {
+            EXPECT_EQ(request->result(), Result::ConnectionError) << c.location;
+            EXPECT_EQ(request->error(), "The redirect to " + outside.base() +
+                                            "/capture was refused: only https, or plain http on a loopback "
+                                            "host, may be reached")
+                << c.location;
+        }
+        EXPECT_FALSE(outside.reached()) << c.location;
+    }
+}
+
+TEST_F(HttpClientTest, ARedirectWithinTheLoopbackKeepsTheFormOf307) {
+    testsupport::LoopbackServer other;
+    other.reply("/token", Reply{.body = "arrived"});
+    server.reply(
+        "/login",
+        Reply{.status = 307,
+              .headers = {{"Location", "http://localhost:" + std::to_string(other.port()) + "/token"}}});
+    net::Form form;
+    form.add("password", "s3cret");
+    const auto request = client.post(url("/login"), form);
+    ASSERT_TRUE(finish(*request));
+    EXPECT_EQ(request->result(), Result::Success) << request->error();
+    EXPECT_EQ(request->text(), "arrived");
+    const auto seen = other.requestsTo("/token");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].body, "password=s3cret");
 }
 
 TEST_F(HttpClientTest, SendsNoCookieBack) {
@@ -423,11 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"RedirectLoop", "/loop", Reply{.status = 302, .headers = {{"Location", "/loop"}}},
                    "Maximum (10) redirects followed", 11},
         BrokenCase{"RedirectToFile", "/to-file",
-                   Reply{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}}, "Protocol \"file\"",
-                   1},
+                   Reply{.status = 302, .headers = {{"Location", "file:///etc/passwd"}}},
+                   "The redirect to file:///etc/passwd was refused", 1},
         BrokenCase{"RedirectToFtp", "/to-ftp",
-                   Reply{.status = 302, .headers = {{"Location", "ftp://127.0.0.1:1/"}}}, "Protocol \"ftp\"",
-                   1}),
+                   Reply{.status = 302, .headers = {{"Location", "ftp://127.0.0.1:1/"}}},
+                   "The redirect to ftp://127.0.0.1:1/ was refused", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpClientBlockingTest, TotalBoundEndsASlowReply) {
@@ -520,7 +573,7 @@ TEST(OfflineHttpClientTest, EveryRequestIsDoneAtOnceAsAConnectionError) {
     const std::string address = server.base() + "/server.php";
 
     for (const Method method : {Method::Get, Method::Post, Method::Blocking}) {
-        const auto request = send(client, method, address);
+        const auto request = send(client, method, address + "?key=secret");
         EXPECT_TRUE(request.done()) << methodName(method);
         EXPECT_EQ(request->result(), Result::ConnectionError) << methodName(method);
         EXPECT_EQ(request->error(), "No network on this machine: " + address + " cannot be reached");

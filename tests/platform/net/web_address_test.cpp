@@ -53,5 +53,27 @@ TEST(WebAddressTest, TheRefusalNamesTheActionAndTheAddress) {
     EXPECT_EQ(refused.error(), "Only http and https addresses can be opened: file:///etc/passwd");
 }
 
+TEST(WebAddressTest, OnlyHttpsOrPlainHttpOnALoopbackHostIsSafeToReach) {
+    const struct {
+        const char* url;
+        bool safe;
+    } cases[] = {
+        {"https://models.example/token", true},
+        {"http://127.0.0.1:8080/server.php", true},
+        {"http://127.255.0.9/", true},
+        {"http://LocalHost:1/", true},
+        {"http://[::1]:9000/x", true},
+        {"http://192.0.2.2:8080/capture", false},
+        {"http://128.0.0.1/", false},
+        {"http://127.0.0.1.evil.example/", false},
+        {"http://127.0.0.1@evil.example/", false},
+        {"http://localhost.evil.example/", false},
+        {"http://127.0.0.256/", false},
+        {"ftp://127.0.0.1/", false},
+        {"file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isSafeToReach(c.url), c.safe) << c.url;
+}
+
 }  // namespace
 }  // namespace net

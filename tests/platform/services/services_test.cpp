@@ -5,12 +5,17 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/object.h"
 #include "platform/engine/scene.h"
 #include "platform/gallery/gallery.h"
+#include "platform/location/location_source.h"
+#include "platform/media/image_decoder.h"
 
 namespace services {
 namespace {
@@ -47,6 +52,31 @@ TEST(ServicesTest, TheGalleryIsPumpedEveryFrameAndItsAnswersArePending) {
     EXPECT_EQ(installed.pending(), 0u);
     installed.setGallery(nullptr);
     EXPECT_TRUE(installed.gallery().folder().empty());
+}
+
+// A picture decode is pending work until the frame that hands its texture over.
+TEST(ServicesTest, PictureDecodesArePumpedEveryFrameAndPendingTillHandedOver) {
+    engine::Engine engine;
+    Services& installed = install(engine, std::make_unique<Services>());
+    const std::string text = "not a picture";
+    const auto decode = installed.images().decode(std::vector<std::uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(installed.pending(), 1u);
+    for (int frame = 0; frame < 5000 && !decode.done(); ++frame) {
+        engine.tick(1.0 / 30);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(decode.done());
+    EXPECT_TRUE(decode.failed());
+    EXPECT_EQ(installed.pending(), 0u);
+}
+
+// The platform components that hear the device reach its location source through the engine, not
+// through the container.
+TEST(ServicesTest, TheEngineIsHandedTheDevicesLocationSource) {
+    engine::Engine engine;
+    EXPECT_EQ(engine.context<location::LocationSource>(), nullptr);
+    Services& installed = install(engine, std::make_unique<Services>());
+    EXPECT_EQ(engine.context<location::LocationSource>(), &installed.location());
 }
 
 }  // namespace
