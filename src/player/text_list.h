@@ -46,7 +46,6 @@ class TextList {
     };
 
     std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
     std::string_view operator[](std::size_t index) const {
         const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
         return {text_.data() + begin, ends_[index] - begin};

@@ -49,6 +49,7 @@ std::string clippedToFit(std::string_view text, std::size_t maxBytes) {
     return clipped;
 }
 
+// The ring's slots before it first doubles.
 constexpr std::size_t kFirstSlots = 16;
 
 }  // namespace
