@@ -110,40 +110,56 @@ TEST_F(DriverTest, LogAndTheEchoEscapeControlCharacters) {
               "error: no object at \"//Inputs/Title \\u001b[2J\"\n");
 }
 
+// The front end run on a script and a settings file of a temporary folder, against a loopback server
+// that knows no account.
+class ScriptRun {
+  public:
+    ScriptRun() { server_.reply("/RidezSQL.php", {.body = "no existe"}); }
+
+    void write(const char* name, const std::string& content) {
+        std::ofstream(folder_.path() / name, std::ios::binary) << content;
+    }
+    // Plays "tour.script" with the settings of "brivanta.ini"; returns what it printed.
+    std::string play() {
+        const std::string api = server_.base(), assets = server_.base() + "/uploads";
+        const std::string data = (folder_.path() / "private").string();
+        const std::string config = (folder_.path() / "brivanta.ini").string();
+        const std::string script = (folder_.path() / "tour.script").string();
+        const char* arguments[] = {"brivanta",     "--api",      api.c_str(),   "--assets",
+                                   assets.c_str(), "--data-dir", data.c_str(),  "--config",
+                                   config.c_str(), "--script",   script.c_str()};
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(runFrontEnd(11, arguments, {in, out, err, false}), 0) << err.str();
+        return out.str();
+    }
+
+  private:
+    testsupport::LoopbackServer server_;
+    testsupport::TempFolder folder_;
+};
+
 // After the cap is passed, the metadata lines up to the closing "." are read and dropped: none runs as a
 // command, and the console goes on after the ".".
 TEST(FrontEndTest, MetadataPastItsCapRunsNoneOfItsLines) {
-    testsupport::LoopbackServer server;
-    server.reply("/RidezSQL.php", {.body = "no existe"});
-    testsupport::TempFolder folder;
-    const auto write = [&folder](const char* name, const std::string& content) {
-        std::ofstream(folder.path() / name, std::ios::binary) << content;
-        return (folder.path() / name).string();
-    };
-    const std::string config = write("brivanta.ini", "metadata_file_limit = 16\nconsole_line_limit = 40\n");
-    const std::string script = write(
-        "tour.script", "open RecognitionScene\nwait\nrecognise Casa -\ntexto:hola\ntexto:adios\nscenes\n" +
-                           std::string(50, 'x') + "\nquit\n.\nrecognise Casa -\n" + std::string(41, 'y') +
-                           "\nscenes\n.\nshow CloudRecognition\n");
-    const std::string api = server.base(), assets = server.base() + "/uploads";
-    const std::string data = (folder.path() / "private").string();
-    const char* arguments[] = {"brivanta",     "--api",      api.c_str(),   "--assets",
-                               assets.c_str(), "--data-dir", data.c_str(),  "--config",
-                               config.c_str(), "--script",   script.c_str()};
-    std::istringstream in;
-    std::ostringstream out, err;
-    EXPECT_EQ(runFrontEnd(11, arguments, {in, out, err, false}), 0) << err.str();
-    EXPECT_THAT(out.str(), HasSubstr("> recognise Casa -\ntexto:hola\ntexto:adios\nscenes\nquit\n.\n"
-                                     "error: the metadata holds more than 16 bytes (the setting "
-                                     "metadata_file_limit)\n"
-                                     "> recognise Casa -\nscenes\n.\n"
-                                     "error: the line holds 41 bytes, more than console_line_limit (40); it "
-                                     "begins \"" +
-                                     std::string(40, 'y') +
-                                     "\", and nothing of it ran\n"
-                                     "> show CloudRecognition\n"));
-    EXPECT_THAT(out.str(), Not(HasSubstr("MenuScene\n"))) << "scenes ran";
-    EXPECT_THAT(out.str(), HasSubstr("recognition on")) << "quit ran, or the screen heard the metadata";
+    ScriptRun run;
+    run.write("brivanta.ini", "metadata_file_limit = 16\nconsole_line_limit = 40\n");
+    run.write("tour.script",
+              "open RecognitionScene\nwait\nrecognise Casa -\ntexto:hola\ntexto:adios\nscenes\n" +
+                  std::string(50, 'x') + "\nquit\n.\nrecognise Casa -\n" + std::string(41, 'y') +
+                  "\nscenes\n.\nshow CloudRecognition\n");
+    const std::string out = run.play();
+    EXPECT_THAT(out, HasSubstr("> recognise Casa -\ntexto:hola\ntexto:adios\nscenes\nquit\n.\n"
+                               "error: the metadata holds more than 16 bytes (the setting "
+                               "metadata_file_limit)\n"
+                               "> recognise Casa -\nscenes\n.\n"
+                               "error: the line holds 41 bytes, more than console_line_limit (40); it "
+                               "begins \"" +
+                               std::string(40, 'y') +
+                               "\", and nothing of it ran\n"
+                               "> show CloudRecognition\n"));
+    EXPECT_THAT(out, Not(HasSubstr("MenuScene\n"))) << "scenes ran";
+    EXPECT_THAT(out, HasSubstr("recognition on")) << "quit ran, or the screen heard the metadata";
 }
 
 TEST(FrontEndTest, AScriptThatIsNotARegularFileIsRefusedAtOnce) {
@@ -276,31 +292,18 @@ TEST(FrontEndTest, HelpPrintsTheFlagsAndEverySettingWithItsDefault) {
 }
 
 TEST(FrontEndTest, TheSettingsFileBoundsTheConsolesLogAndMetadata) {
-    testsupport::LoopbackServer server;
-    server.reply("/RidezSQL.php", {.body = "no existe"});
-    testsupport::TempFolder folder;
-    const auto write = [&folder](const char* name, const std::string& content) {
-        std::ofstream(folder.path() / name, std::ios::binary) << content;
-        return (folder.path() / name).string();
-    };
-    const std::string config = write("brivanta.ini", "log_lines = 1\nmetadata_file_limit = 4\n");
-    write("target.txt", "texto:hola");
-    const std::string script = write("tour.script",
-                                     "open RecognitionScene\nwait\nrecognise Casa target.txt\n"
-                                     "log\n");
-    const std::string api = server.base(), assets = server.base() + "/uploads";
-    const std::string data = (folder.path() / "private").string();
-    const char* arguments[] = {"brivanta",     "--api",      api.c_str(),   "--assets",
-                               assets.c_str(), "--data-dir", data.c_str(),  "--config",
-                               config.c_str(), "--script",   script.c_str()};
-    std::istringstream in;
-    std::ostringstream out, err;
-    EXPECT_EQ(runFrontEnd(11, arguments, {in, out, err, false}), 0) << err.str();
-    EXPECT_THAT(out.str(), HasSubstr("> recognise Casa target.txt\n"
-                                     "error: the metadata file \"target.txt\" holds more than 4 bytes (the "
-                                     "setting metadata_file_limit)\n"));
-    EXPECT_THAT(out.str(), HasSubstr("> log\n("));
-    EXPECT_THAT(out.str(), HasSubstr(" earlier lines left out: the log keeps the latest 1)\n["));
+    ScriptRun run;
+    run.write("brivanta.ini", "log_lines = 1\nmetadata_file_limit = 4\n");
+    run.write("target.txt", "texto:hola");
+    run.write("tour.script",
+              "open RecognitionScene\nwait\nrecognise Casa target.txt\n"
+              "log\n");
+    const std::string out = run.play();
+    EXPECT_THAT(out, HasSubstr("> recognise Casa target.txt\n"
+                               "error: the metadata file \"target.txt\" holds more than 4 bytes (the "
+                               "setting metadata_file_limit)\n"));
+    EXPECT_THAT(out, HasSubstr("> log\n("));
+    EXPECT_THAT(out, HasSubstr(" earlier lines left out: the log keeps the latest 1)\n["));
 }
 
 // The console playing a demo script against the stand-in server, every service pointed at it.

@@ -66,6 +66,14 @@ class GpsTest : public ::testing::Test {
             if (command == "obtenerRutas") return routes_;
             return testsupport::Reply{.body = "no existe"};
         });
+        server_.on("/directions/json", [this](const testsupport::RecordedRequest&) {
+            std::lock_guard lock(mutex_);
+            return directions_;
+        });
+        server_.on("/walking/directions/v5/mapbox/walking/", [this](const testsupport::RecordedRequest&) {
+            std::lock_guard lock(mutex_);
+            return walking_;
+        });
     }
     void TearDown() override { shell::Main::contenidosHotspot.clear(); }
 
@@ -76,6 +84,14 @@ class GpsTest : public ::testing::Test {
     void setRoutePoints(const std::string& id, testsupport::Reply reply) {
         std::lock_guard lock(mutex_);
         routePoints_[id] = std::move(reply);
+    }
+    void setDirections(testsupport::Reply reply) {
+        std::lock_guard lock(mutex_);
+        directions_ = std::move(reply);
+    }
+    void setWalking(testsupport::Reply reply) {
+        std::lock_guard lock(mutex_);
+        walking_ = std::move(reply);
     }
 
     void open(bool withLocationService = true) {
@@ -120,6 +136,8 @@ class GpsTest : public ::testing::Test {
     testsupport::Reply contents_{.body = kTwoPlaces};
     testsupport::Reply routes_{.body = kRoutes};
     std::map<std::string, testsupport::Reply> routePoints_;
+    testsupport::Reply directions_;  // the directions and walking-directions services' replies
+    testsupport::Reply walking_;
     testsupport::LoopbackServer server_;
     std::unique_ptr<testsupport::AppHarness> app_;
 };

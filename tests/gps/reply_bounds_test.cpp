@@ -44,22 +44,8 @@ class ReplyBoundsTest : public GpsTest {
   protected:
     void SetUp() override {
         GpsTest::SetUp();
-        server_.on("/directions/json", [this](const testsupport::RecordedRequest&) {
-            std::lock_guard lock(mutex_);
-            return directions_;
-        });
-        server_.on("/walking/directions/v5/mapbox/walking/", [this](const testsupport::RecordedRequest&) {
-            std::lock_guard lock(mutex_);
-            return walking_;
-        });
-    }
-    void setDirections(std::string body) {
-        std::lock_guard lock(mutex_);
-        directions_ = {.body = std::move(body)};
-    }
-    void setWalking(std::string body) {
-        std::lock_guard lock(mutex_);
-        walking_ = {.body = std::move(body)};
+        setDirections({.body = directionsWithLegs(leg("1200"))});
+        setWalking({.body = walkingRoute(3)});
     }
     void openWith(const std::function<void(app::AppSettings&)>& adjust) {
         app_ = std::make_unique<testsupport::AppHarness>(server_, adjust);
@@ -86,9 +72,6 @@ class ReplyBoundsTest : public GpsTest {
         return lines;
     }
     const std::optional<ar::WalkingRoute>& walkingRouteShown() { return gps().MapboxRoute2->route(); }
-
-    testsupport::Reply directions_{.body = directionsWithLegs(leg("1200"))};
-    testsupport::Reply walking_{.body = walkingRoute(3)};
 };
 
 struct LegsCase {
@@ -109,7 +92,7 @@ TEST_F(ReplyBoundsTest, LegsWhoseSumCannotBeADistanceOrATimeDrawNoLine) {
     };
     for (const LegsCase& c : cases) {
         SCOPED_TRACE(c.label);
-        setDirections(directionsWithLegs(c.legs));
+        setDirections({.body = directionsWithLegs(c.legs)});
         draw();
         EXPECT_EQ(mapView().polylines().size(), c.distanceLine ? 1u : 0u);
         EXPECT_EQ(linesWith("Distance: "),
@@ -120,7 +103,7 @@ TEST_F(ReplyBoundsTest, LegsWhoseSumCannotBeADistanceOrATimeDrawNoLine) {
 // Under the download cap but over the API cap: the request fails, and the reply logged is clipped.
 TEST_F(ReplyBoundsTest, ADirectionsReplyOverTheApiCapDrawsNoLine) {
     openWithRoute([](app::AppSettings& settings) { settings.apiReplyLimitBytes = 100000; });
-    setDirections(directionsWithLegs(leg("1200"), std::string(150000, 'c')));
+    setDirections({.body = directionsWithLegs(leg("1200"), std::string(150000, 'c'))});
     draw();
 
     EXPECT_TRUE(mapView().polylines().empty());
@@ -130,11 +113,12 @@ TEST_F(ReplyBoundsTest, ADirectionsReplyOverTheApiCapDrawsNoLine) {
 
 TEST_F(ReplyBoundsTest, ADirectionsReplyPastTheElementBoundDrawsNoLine) {
     openWithRoute([](app::AppSettings& settings) { settings.replyElementLimit = 4; });
-    setDirections(directionsWithLegs(leg("1") + "," + leg("2") + "," + leg("3")));  // a route and its legs
+    setDirections(
+        {.body = directionsWithLegs(leg("1") + "," + leg("2") + "," + leg("3"))});  // a route and its legs
     draw();
     EXPECT_EQ(mapView().polylines().size(), 1u);
 
-    setDirections(directionsWithLegs(leg("1") + "," + leg("2") + "," + leg("3") + "," + leg("4")));
+    setDirections({.body = directionsWithLegs(leg("1") + "," + leg("2") + "," + leg("3") + "," + leg("4"))});
     draw();
     EXPECT_TRUE(mapView().polylines().empty());
     EXPECT_TRUE(linesWith("Distance: ").empty());
@@ -142,7 +126,7 @@ TEST_F(ReplyBoundsTest, ADirectionsReplyPastTheElementBoundDrawsNoLine) {
 
 TEST_F(ReplyBoundsTest, AWalkingReplyOverTheApiCapIsAFailureAndBuildsNoRoute) {
     openWithRoute([](app::AppSettings& settings) { settings.apiReplyLimitBytes = 100000; });
-    setWalking(walkingRoute(3, std::string(150000, 'w')));
+    setWalking({.body = walkingRoute(3, std::string(150000, 'w'))});
     draw();
 
     EXPECT_FALSE(walkingRouteShown());
@@ -152,13 +136,13 @@ TEST_F(ReplyBoundsTest, AWalkingReplyOverTheApiCapIsAFailureAndBuildsNoRoute) {
 TEST_F(ReplyBoundsTest, AWalkingReplyPastTheElementBoundCannotBeRead) {
     // Each position is an element, and so is each of its two numbers.
     openWithRoute([](app::AppSettings& settings) { settings.replyElementLimit = 100; });
-    setWalking(walkingRoute(40));
+    setWalking({.body = walkingRoute(40)});
     draw();
     EXPECT_FALSE(walkingRouteShown());
     EXPECT_EQ(panel().label->text(),
               "The walking route reply cannot be read: it holds more than 100 array elements");
 
-    setWalking(walkingRoute(30));
+    setWalking({.body = walkingRoute(30)});
     draw();
     ASSERT_TRUE(walkingRouteShown());
     EXPECT_EQ(walkingRouteShown()->geometry.size(), 30u);

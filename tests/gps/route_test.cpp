@@ -36,22 +36,6 @@ class RouteTest : public GpsTest {
                                     row("Casa Batlló", "pdf", "http://x/c.pdf", "41.3916", "2.1649")})});
         setDirections({.body = directionsReply()});
         setWalking({.body = kWalkingRoute});
-        server_.on("/directions/json", [this](const testsupport::RecordedRequest&) {
-            std::lock_guard lock(mutex_);
-            return directions_;
-        });
-        server_.on("/walking/directions/v5/mapbox/walking/", [this](const testsupport::RecordedRequest&) {
-            std::lock_guard lock(mutex_);
-            return walking_;
-        });
-    }
-    void setDirections(testsupport::Reply reply) {
-        std::lock_guard lock(mutex_);
-        directions_ = std::move(reply);
-    }
-    void setWalking(testsupport::Reply reply) {
-        std::lock_guard lock(mutex_);
-        walking_ = std::move(reply);
     }
     // Opens the screen with the user at the Sagrada Familia and the route's points chosen.
     void openWithRoute(const std::string& points, const std::string& transporte = "WALKING") {
@@ -76,9 +60,6 @@ class RouteTest : public GpsTest {
     }
     bool shown(engine::Object* object) { return object->activeSelf(); }
     std::string label() { return gps().poiNameSelected->text(); }
-
-    testsupport::Reply directions_;
-    testsupport::Reply walking_;
 };
 
 TEST_F(RouteTest, DrawingARouteWithWaypointsPutsItsMarkersHotspotsLineAndFirstPoint) {
