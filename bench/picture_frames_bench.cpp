@@ -4,8 +4,6 @@
 // pictures decoded in one frame with decodeImage, as they were before: getting both textures must cost
 // no more in all.
 
-#include <stb_image_write.h>
-
 #include <time.h>
 #include <algorithm>
 
@@ -53,23 +51,16 @@ struct FrameLength {
 
 // Gradients with a little noise, so that the PNG compresses only moderately, as a photo's would.
 std::vector<std::uint8_t> pngPicture() {
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSide) * kSide * 3);
+    engine::Texture picture{"picture", kSide, kSide, engine::PixelFormat::RGB8, {}};
+    picture.pixels.resize(static_cast<std::size_t>(kSide) * kSide * 3);
     std::minstd_rand noise(42);
     std::uniform_int_distribution<int> jitter(-2, 2);
     std::size_t at = 0;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x)
             for (const int value : {x * 255 / kSide, y * 255 / kSide, (x + y) * 255 / (2 * kSide)})
-                pixels[at++] = static_cast<std::uint8_t>(std::clamp(value + jitter(noise), 0, 255));
-    std::vector<std::uint8_t> png;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            auto& out = *static_cast<std::vector<std::uint8_t>*>(context);
-            out.insert(out.end(), static_cast<const std::uint8_t*>(data),
-                       static_cast<const std::uint8_t*>(data) + size);
-        },
-        &png, kSide, kSide, 3, pixels.data(), kSide * 3);
-    return png;
+                picture.pixels[at++] = static_cast<std::uint8_t>(std::clamp(value + jitter(noise), 0, 255));
+    return media::encodePng(picture);
 }
 
 struct Pictures {

@@ -3,7 +3,6 @@
 #include <array>
 #include <mutex>
 #include <optional>
-#include <unordered_map>
 
 #include "platform/ar/hotspots.h"
 #include "platform/engine/engine.h"
@@ -153,16 +152,15 @@ std::optional<long> numberOf(const std::string& name) {
 
 engine::TexturePtr packagedTexture(const std::string& name) {
     if (const auto number = numberOf(name)) return packagedNumberTexture(*number);
-    static std::mutex mutex;
-    static std::unordered_map<std::string, engine::TexturePtr> made;
-    const std::lock_guard lock(mutex);
-    const auto found = made.find(name);
-    if (found != made.end()) return found->second;
-    engine::TexturePtr texture;
-    if (name == "redMarker") texture = solidTexture(name, 220, 30, 30);
-    if (name == "playerMarker") texture = solidTexture(name, 30, 90, 220);
-    if (texture) made.emplace(name, texture);
-    return texture;
+    if (name == "redMarker") {
+        static const engine::TexturePtr red = solidTexture(name, 220, 30, 30);
+        return red;
+    }
+    if (name == "playerMarker") {
+        static const engine::TexturePtr player = solidTexture(name, 30, 90, 220);
+        return player;
+    }
+    return nullptr;
 }
 
 engine::TexturePtr packagedNumberTexture(long number) {

@@ -1,7 +1,6 @@
 #include "shell/config.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/net/web_address.h"
 #include "platform/text/strings.h"

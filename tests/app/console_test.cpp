@@ -7,11 +7,11 @@
 #include <memory>
 #include <sstream>
 
-#include "../platform/files/fifo_guard.h"
-#include "../platform/net/outside_listener.h"
 #include "app/console.h"
 #include "app_fixture.h"
 #include "gps/contenido_gps.h"
+#include "support/fifo_guard.h"
+#include "support/outside_listener.h"
 
 #include "standin_server.h"
 

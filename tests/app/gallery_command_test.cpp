@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../platform/files/fifo_guard.h"
 #include "app_fixture.h"
 #include "platform/engine/texture.h"
 #include "platform/gallery/gallery.h"
 #include "platform/media/decode.h"
 #include "platform/media/image_decoder.h"
 #include "platform/media/progressive_jpeg.h"
+#include "support/fifo_guard.h"
 
 namespace app::testing {
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "../platform/files/fifo_guard.h"
 #include "app/screen_commands.h"
 #include "app_fixture.h"
 #include "platform/ar/hotspots.h"
 #include "platform/location/location_source.h"
+#include "support/fifo_guard.h"
 
 namespace app::testing {
 namespace {

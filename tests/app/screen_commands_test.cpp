@@ -4,9 +4,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "../platform/files/fifo_guard.h"
 #include "app/screen_commands.h"
 #include "app_fixture.h"
+#include "support/fifo_guard.h"
 
 namespace app::testing {
 namespace {

@@ -3,15 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "authoring/create_poi.h"
-#include "shell/main.h"
-#include "shell/scene.h"
-#include "support/app_harness.h"
-#include "support/loopback_server.h"
+#include "create_poi_fixture.h"
 
 namespace authoring::testing {
 namespace {
@@ -37,34 +33,17 @@ std::size_t elementsOf(const std::string& flood) {
     return (flood.size() - 1) / 3;
 }
 
-class TagReplyTest : public ::testing::Test {
+// The authoring screen with a tag limit of its own.
+class TagReplyTest : public CreatePoiTest {
   protected:
-    void SetUp() override {
-        server_.on("/RidezSQL.php", [this](const testsupport::RecordedRequest& request) {
-            std::lock_guard lock(mutex_);
-            const bool poi = !request.fields.empty() && request.fields[0].first == "obtenerTagsPOI";
-            return poi ? poiTags_ : contentTags_;
-        });
-    }
-    void TearDown() override { shell::Main::email.reset(); }
-
     void open(std::size_t tagLimit = kDefaultTagLimit) {
-        app_ = std::make_unique<testsupport::AppHarness>(
-            server_, [tagLimit](app::AppSettings& settings) { settings.tagLimit = tagLimit; });
-        app_->load(shell::kCreatePoiScene);
-        shell::Main::email = "ana@example.org";
-        app_->frame();
-        ASSERT_TRUE(app_->runUntilIdle());
+        CreatePoiTest::open([tagLimit](app::AppSettings& settings) { settings.tagLimit = tagLimit; });
     }
-    CreatePoi& screen() { return *app_->object("CreatePoi").component<CreatePoi>(); }
     std::vector<std::string> labels(const engine::Object& container) {
         std::vector<std::string> names;
         for (const auto& child : container.children())
             names.push_back(child->child(1).component<ui::Text>()->text());
         return names;
-    }
-    engine::Object& cardTags(engine::Object& card) {
-        return *card.child(3).find("EtiquetasList/Scroll View/Viewport/Content");
     }
     std::vector<std::string> linesWith(const std::string& fragment) {
         std::vector<std::string> lines;
@@ -72,12 +51,6 @@ class TagReplyTest : public ::testing::Test {
             if (entry.text.find(fragment) != std::string::npos) lines.push_back(entry.text);
         return lines;
     }
-
-    std::mutex mutex_;
-    testsupport::Reply poiTags_{.body = "[]"};
-    testsupport::Reply contentTags_{.body = "[]"};
-    testsupport::LoopbackServer server_;
-    std::unique_ptr<testsupport::AppHarness> app_;
 };
 
 // A reply of 1.4 million empty tags under the API cap makes the limit's toggles, once for the POI and once
@@ -94,7 +67,7 @@ TEST_F(TagReplyTest, AFloodAddsOnlyTheLimitOfTagsAndSaysHowManyItLeftOut) {
     EXPECT_EQ(screen().etiquetasContenido.size(), kDefaultTagLimit);
     for (int i = 0; i < 3; ++i) screen().agregarContenido("audio");
     for (engine::Object* card : screen().audios)
-        EXPECT_EQ(cardTags(*card).children().size(), kDefaultTagLimit);
+        EXPECT_EQ(tagList(*card).children().size(), kDefaultTagLimit);
     const std::string line = "Se dejan fuera " + std::to_string(elements - kDefaultTagLimit) +
                              " etiquetas de la respuesta, que tiene más de " +
                              std::to_string(kDefaultTagLimit);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -50,6 +51,16 @@ inline std::string array(const std::vector<std::string>& items) {
     return out + "]";
 }
 
+// Three points of the demo city as route points: Sagrada Familia (1), La Pedrera (2), Casa Batlló (3).
+inline std::string threePoints(bool firstShown = true) {
+    return array({point(11, 1, "41.4036,2.1744", "Sagrada Familia", firstShown),
+                  point(12, 2, "41.3954,2.1619", "La Pedrera"),
+                  point(13, 3, "41.3916,2.1649", "Casa Batlló")});
+}
+
+// An encoded overview path of three points, as a directions reply holds it.
+inline constexpr const char* kExamplePath = "_p~iF~ps|U_ulLnnqC_mqNvxq`@";
+
 // The GPS screen on a loopback server that answers the GPS contents, the routes and each route's points
 // by the command field of the post.
 class GpsTest : public ::testing::Test {
@@ -94,8 +105,10 @@ class GpsTest : public ::testing::Test {
         walking_ = std::move(reply);
     }
 
-    void open(bool withLocationService = true) {
-        app_ = std::make_unique<testsupport::AppHarness>(server_);
+    void open(bool withLocationService = true) { openWith({}, withLocationService); }
+    // The screen with the settings as `adjust` leaves them.
+    void openWith(const std::function<void(app::AppSettings&)>& adjust, bool withLocationService = true) {
+        app_ = std::make_unique<testsupport::AppHarness>(server_, adjust);
         if (!withLocationService) {
             app_->engine().registerScene("GPSWithoutLocation", [](engine::Scene& scene) {
                 buildGpsScene(scene);

@@ -12,7 +12,6 @@
 namespace gps::testing {
 namespace {
 
-constexpr const char* kExamplePath = "_p~iF~ps|U_ulLnnqC_mqNvxq`@";
 constexpr std::size_t kApiCap = std::size_t{4} << 20;
 
 std::string directionsWithLegs(const std::string& legs, const std::string& padding = "") {
@@ -33,25 +32,12 @@ std::string walkingRoute(std::size_t positions, const std::string& padding = "")
            R"(]},"legs":[{"distance":1500,"duration":1100}],"distance":1500,"duration":1100}]})";
 }
 
-// Three points of the demo city as route 1: Sagrada Familia (1), La Pedrera (2), Casa Batlló (3).
-std::string threePoints() {
-    return array({point(11, 1, "41.4036,2.1744", "Sagrada Familia"),
-                  point(12, 2, "41.3954,2.1619", "La Pedrera"),
-                  point(13, 3, "41.3916,2.1649", "Casa Batlló")});
-}
-
 class ReplyBoundsTest : public GpsTest {
   protected:
     void SetUp() override {
         GpsTest::SetUp();
         setDirections({.body = directionsWithLegs(leg("1200"))});
         setWalking({.body = walkingRoute(3)});
-    }
-    void openWith(const std::function<void(app::AppSettings&)>& adjust) {
-        app_ = std::make_unique<testsupport::AppHarness>(server_, adjust);
-        app_->load(shell::kGpsScene);
-        app_->frame();
-        ASSERT_TRUE(app_->runUntilIdle());
     }
     // The screen with the user at the Sagrada Familia and route 1 chosen.
     void openWithRoute(const std::function<void(app::AppSettings&)>& adjust = {}) {

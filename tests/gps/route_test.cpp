@@ -6,8 +6,6 @@
 namespace gps::testing {
 namespace {
 
-constexpr const char* kExamplePath = "_p~iF~ps|U_ulLnnqC_mqNvxq`@";
-
 std::string directionsReply(const std::string& status = "OK") {
     if (status != "OK") return R"({"status":")" + status + R"(","routes":[]})";
     return R"({"status":"OK","routes":[{"overview_polyline":{"points":")" + std::string(kExamplePath) +
@@ -19,13 +17,6 @@ constexpr const char* kWalkingRoute =
     R"({"code":"Ok","routes":[{"geometry":{"type":"LineString","coordinates":[[2.1744,41.4036],[2.17,41.395],[2.17,41.39]]},)"
     R"("legs":[{"distance":1500,"duration":1100,"steps":[],"summary":""}],"distance":1500,"duration":1100,)"
     R"("weight":1100,"weight_name":"pedestrian"}],"waypoints":[]})";
-
-// Three points of the demo city as a route: Sagrada Familia (1), La Pedrera (2), Casa Batlló (3).
-std::string threePoints(bool firstShown = true) {
-    return array({point(11, 1, "41.4036,2.1744", "Sagrada Familia", firstShown),
-                  point(12, 2, "41.3954,2.1619", "La Pedrera"),
-                  point(13, 3, "41.3916,2.1649", "Casa Batlló")});
-}
 
 class RouteTest : public GpsTest {
   protected:
@@ -59,6 +50,12 @@ class RouteTest : public GpsTest {
         return names;
     }
     bool shown(engine::Object* object) { return object->activeSelf(); }
+    // Which hotspots are switched on, in their order.
+    std::vector<bool> switchedOn() {
+        std::vector<bool> on;
+        for (engine::Object* hotspot : hotspots()) on.push_back(hotspot->activeSelf());
+        return on;
+    }
     std::string label() { return gps().poiNameSelected->text(); }
 };
 
@@ -163,11 +160,6 @@ TEST_F(RouteTest, OfTwoHotspotsOfOneTrimmedNameARouteSwitchesOnOnlyTheFirst) {
     ASSERT_EQ(hotspots().size(), 4u);
     ASSERT_EQ(hotspots()[2]->name(), "Sagrada Familia");
     ASSERT_EQ(hotspots()[3]->name(), "Casa Batlló");
-    const auto switchedOn = [this] {
-        std::vector<bool> on;
-        for (engine::Object* hotspot : hotspots()) on.push_back(hotspot->activeSelf());
-        return on;
-    };
     const std::vector<bool> firstOfEachName{true, true, false, true};
     gps().activacionAR->setValue(0);
     EXPECT_EQ(switchedOn(), firstOfEachName) << "mode 0";
@@ -183,11 +175,6 @@ TEST_F(RouteTest, DrawingAnotherRouteSwitchesOffTheHotspotsOfTheFirstUnlessAllAr
     draw();
     setRoutePoints("2", {.body = array({point(21, 1, "41.3916,2.1649", "Casa Batlló")})});
     chooseRoute(2);
-    const auto switchedOn = [this] {
-        std::vector<bool> on;
-        for (engine::Object* hotspot : hotspots()) on.push_back(hotspot->activeSelf());
-        return on;
-    };
     draw();
     EXPECT_EQ(switchedOn(), (std::vector<bool>{false, false, true}));
     gps().activacionAR->setValue(2);

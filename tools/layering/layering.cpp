@@ -10,7 +10,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPlatform = "platform";
-constexpr std::string_view kServices = "platform/services";
 
 bool isSource(const fs::path& file) {
     const std::string extension = file.extension().string();
@@ -81,7 +80,6 @@ std::string layerOf(const fs::path& relative) {
 
 bool mayInclude(std::string_view from, std::string_view to) {
     if (from == to) return true;
-    if (to == kServices && matches(kPlatform, from)) return false;
     const auto& arrows = allowedArrows();
     const auto row =
         std::find_if(arrows.begin(), arrows.end(), [&](const Arrows& a) { return a.from == from; });

@@ -22,9 +22,7 @@ const std::vector<Arrows>& allowedArrows();
 // "shell" for "shell/login.h", empty for a file directly under the root or outside it.
 std::string layerOf(const std::filesystem::path& relative);
 
-// Whether a file of layer `from` may include a file of layer `to`. No platform folder but the services
-// container itself may include the container, whatever the table says: it knows every adapter, so an
-// adapter that reached for it would close a circle.
+// Whether a file of layer `from` may include a file of layer `to`.
 bool mayInclude(std::string_view from, std::string_view to);
 
 // An include that breaks the arrows.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/json/json_reader.h"
+#include "platform/net/form.h"
 #include "platform/net/http_client.h"
 #include "platform/text/numbers.h"
 
@@ -55,24 +56,9 @@ const char* modeName(TravelMode mode) {
     return mode == TravelMode::Walking ? "walking" : "driving";
 }
 
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
-}
-
-// Appends a query value with every byte but RFC 3986's unreserved ones as "%XX" (upper-case hex digits).
+// Appends a query value with every byte but RFC 3986's unreserved ones as "%XX".
 void appendEscaped(std::string& url, std::string_view value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : value) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (isUnreserved(c)) {
-            url += ch;
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 0xF];
-        }
-    }
+    net::appendPercentEncoded(url, value, net::SpaceAs::Percent);
 }
 
 // "lat,lng", escaped.

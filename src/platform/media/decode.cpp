@@ -264,11 +264,8 @@ text::Result<engine::Texture> decodeJpeg(std::span<const std::uint8_t> bytes, co
     const std::size_t stride = static_cast<std::size_t>(info.output_width) * 3;
     texture.pixels.resize(stride * info.output_height);
     if (cmyk) decode->row.resize(static_cast<std::size_t>(info.output_width) * 4);
+    // jpeg_read_scanlines calls the progress monitor for every row, so a stop is seen there too.
     while (info.output_scanline < info.output_height) {
-        if (decode->stop.stop_requested()) {
-            decode->stopped = true;
-            return jpegFailure(*decode);
-        }
         std::uint8_t* target = texture.pixels.data() + stride * info.output_scanline;
         JSAMPROW row = cmyk ? decode->row.data() : target;
         if (jpeg_read_scanlines(&info, &row, 1) == 1 && cmyk) cmykToRgb(decode->row, target);

@@ -72,18 +72,14 @@ engine::TexturePtr ImageDecode::texture() const {
 
 ImageDecoder::ImageDecoder(ImageLimits limits) : limits_(limits) {}
 
+// Every job still queued for the worker is in the list too: a job leaves the list only once finished.
 ImageDecoder::~ImageDecoder() {
-    {
-        const std::lock_guard lock(mutex_);
-        for (const auto& job : queue_) job->stop.request_stop();
-        for (const auto& job : jobs_) job->stop.request_stop();
-    }
+    for (const auto& job : jobs_) job->stop.request_stop();
     if (worker_.joinable()) {
         worker_.request_stop();
         worker_.join();
     }
-    for (const auto& job : jobs_)
-        if (!job->delivered) job->deliver(true, kDecoderClosed);
+    for (const auto& job : jobs_) job->deliver(true, kDecoderClosed);
 }
 
 ImageDecode ImageDecoder::decode(std::span<const std::uint8_t> bytes, std::shared_ptr<const void> owner) {

@@ -8,8 +8,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/net/http_client.h"
 #include "platform/text/strings.h"
 
 namespace media {

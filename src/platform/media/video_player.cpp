@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "platform/engine/engine.h"
 #include "platform/media/download.h"
 #include "platform/net/http_client.h"
 #include "platform/text/strings.h"

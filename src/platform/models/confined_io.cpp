@@ -1,16 +1,15 @@
 #include "platform/models/confined_io.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <assimp/IOStream.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
+#include "platform/files/files.h"
 #include "platform/models/zip_archive.h"
 
 namespace models {
@@ -76,14 +75,6 @@ class BufferStream final : public Assimp::IOStream {
     size_t position_ = 0;
 };
 
-struct FileCloser {
-    explicit FileCloser(int open) : fd(open) {}
-    FileCloser(const FileCloser&) = delete;
-    FileCloser& operator=(const FileCloser&) = delete;
-    ~FileCloser() { ::close(fd); }
-    int fd;
-};
-
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
     return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
 }
@@ -122,22 +113,15 @@ std::optional<std::filesystem::path> FolderFiles::resolve(const std::string& pat
 }
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-    // Without blocking, so that a FIFO or a device is refused rather than waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
-    const FileCloser closer{fd};
+    // A FIFO or a device is refused rather than waited on.
+    const auto opened = files::openRegularFile(path);
+    if (!opened) return std::nullopt;
+    std::FILE* stream = opened.value().get();
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (::fstat(::fileno(stream), &status) != 0) return std::nullopt;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    bytes.resize(done);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
+    if (std::ferror(stream)) return std::nullopt;
     return bytes;
 }
 

@@ -86,13 +86,18 @@ std::vector<std::string> readerArguments(std::vector<std::string> head, const Lo
     return head;
 }
 
+// What a reader past its time limit ends its load with, whether its own limits or the loader stopped it.
+std::string pastTimeText(const ReaderLimits& limits) {
+    return "The model reader stopped: it passed its time limit of " + std::to_string(limits.timeoutSeconds) +
+           " s";
+}
+
 // Why a reader ended without a complete reply, from its wait status.
 std::string stopText(int status, const ReaderLimits& limits) {
     const std::string stopped = "The model reader stopped: ";
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
-        if (signal == SIGXCPU || signal == SIGALRM)
-            return stopped + "it passed its time limit of " + std::to_string(limits.timeoutSeconds) + " s";
+        if (signal == SIGXCPU || signal == SIGALRM) return pastTimeText(limits);
         return stopped + strsignal(signal);
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -274,20 +279,18 @@ void ModelLoader::Impl::read(Job& job, Clock::time_point deadline) {
     if (job.replyEnded && reader.reaped())
         return fail(job, job.readError(stopText(reader.status(), job.limits)));
     if (Clock::now() - job.started > std::chrono::seconds(job.limits.timeoutSeconds))
-        return fail(job, job.readError("The model reader stopped: it passed its time limit of " +
-                                       std::to_string(job.limits.timeoutSeconds) + " s"));
+        return fail(job, job.readError(pastTimeText(job.limits)));
     report(job, job.decoder.progress());
 }
 
 void ModelLoader::Impl::advance(Job& job, Clock::time_point deadline) {
     if (job.phase == Phase::Finished) return;
     if (!job.live()) return abandon(job);
+    if (job.startError) return fail(job, *job.startError);
     switch (job.phase) {
         case Phase::Handing:
-            if (job.startError) return fail(job, *job.startError);
             return hand(job, deadline);
         case Phase::Reading:
-            if (job.startError) return fail(job, *job.startError);
             read(job, deadline);
             if (job.phase == Phase::Building) build(job, deadline);
             return;

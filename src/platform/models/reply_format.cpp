@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <utility>
 
@@ -190,35 +188,27 @@ void ReplyWriter::model(const ModelData& data) {
             begin(kChannel);
             str(channel.nodeName);
             end();
-            const auto vectorKeys = [this](Track track, const std::vector<VectorKey>& keys) {
-                for (std::size_t at = 0; at < keys.size(); at += kKeysPerRecord) {
-                    const std::size_t count = std::min(kKeysPerRecord, keys.size() - at);
+            // Each track in records of a bounded count of keys: a key's time, then its value's floats.
+            const auto keys = [this](Track track, const auto& list) {
+                for (std::size_t at = 0; at < list.size(); at += kKeysPerRecord) {
+                    const std::size_t count = std::min(kKeysPerRecord, list.size() - at);
                     begin(kKeys);
                     u8(track);
                     u32(static_cast<std::uint32_t>(count));
                     for (std::size_t k = at; k < at + count; ++k) {
-                        f64(keys[k].time);
-                        f32(keys[k].value.x);
-                        f32(keys[k].value.y);
-                        f32(keys[k].value.z);
+                        const auto& value = list[k].value;
+                        f64(list[k].time);
+                        f32(value.x);
+                        f32(value.y);
+                        f32(value.z);
+                        if constexpr (requires { value.w; }) f32(value.w);
                     }
                     end();
                 }
             };
-            vectorKeys(kPositions, channel.positions);
-            for (std::size_t at = 0; at < channel.rotations.size(); at += kKeysPerRecord) {
-                const std::size_t count = std::min(kKeysPerRecord, channel.rotations.size() - at);
-                begin(kKeys);
-                u8(kRotations);
-                u32(static_cast<std::uint32_t>(count));
-                for (std::size_t k = at; k < at + count; ++k) {
-                    const RotationKey& key = channel.rotations[k];
-                    f64(key.time);
-                    for (const float v : {key.value.x, key.value.y, key.value.z, key.value.w}) f32(v);
-                }
-                end();
-            }
-            vectorKeys(kScales, channel.scales);
+            keys(kPositions, channel.positions);
+            keys(kRotations, channel.rotations);
+            keys(kScales, channel.scales);
         }
     }
     begin(kTotals);

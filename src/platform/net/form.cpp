@@ -27,15 +27,13 @@ std::string Form::encoded() const {
     return body;
 }
 
-std::string formEncode(const std::string& text) {
+void appendPercentEncoded(std::string& out, std::string_view text, SpaceAs space) {
     static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if (isUnreserved(c)) {
             out += ch;
-        } else if (c == ' ') {
+        } else if (c == ' ' && space == SpaceAs::Plus) {
             out += '+';
         } else {
             out += '%';
@@ -43,6 +41,12 @@ std::string formEncode(const std::string& text) {
             out += hex[c & 0x0F];
         }
     }
+}
+
+std::string formEncode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    appendPercentEncoded(out, text, SpaceAs::Plus);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace net {
@@ -23,6 +24,12 @@ class Form {
   private:
     std::vector<FormField> fields_;
 };
+
+// How a space is written: "+" in a form, "%20" in a URL's query.
+enum class SpaceAs { Plus, Percent };
+
+// Appends `text` with RFC 3986 unreserved bytes kept and every other byte as %XX (upper-case hex digits).
+void appendPercentEncoded(std::string& out, std::string_view text, SpaceAs space);
 
 // Percent-encodes one name or value the way encoded() does.
 std::string formEncode(const std::string& text);

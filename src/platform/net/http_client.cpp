@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <initializer_list>
 #include <memory>
@@ -97,12 +96,6 @@ std::optional<RedirectTarget> redirectTarget(CURL* easy, std::string_view locati
     return target;
 }
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 // Reads each reply's head as it comes. A redirect whose target breaks the rule of the base URLs (https,
 // or plain http on a loopback host) ends the transfer here, before curl follows it, so nothing (not even
 // a connection) reaches that address.
@@ -119,7 +112,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         return length;
     }
     constexpr std::string_view locationField = "location:";
-    if (transfer.replyStatus < 300 || transfer.replyStatus >= 400 || !startsWithNoCase(line, locationField))
+    if (transfer.replyStatus < 300 || transfer.replyStatus >= 400 || line.size() < locationField.size() ||
+        !curl_strnequal(line.data(), locationField.data(), locationField.size()))
         return length;
     line.remove_prefix(locationField.size());
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "fifo_guard.h"
+#include "support/fifo_guard.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "../files/fifo_guard.h"
 #include "platform/location/location_source.h"
+#include "support/fifo_guard.h"
 #include "support/temp_folder.h"
 
 namespace location {

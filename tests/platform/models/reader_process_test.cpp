@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +14,7 @@
 #include "platform/media/decode.h"
 #include "platform/models/model_data.h"
 #include "platform/models/model_loader.h"
+#include "support/zip_archive.h"
 
 namespace models::testing {
 namespace {
@@ -269,21 +269,17 @@ void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // The files of a folder as one zip archive, stored under their names relative to it, "model.obj" first
 // so that it is the archive's model.
 std::vector<std::uint8_t> zipOf(const fs::path& folder) {
-    const fs::path archive = folder.parent_path() / (folder.filename().string() + ".zip");
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    std::stable_partition(files.begin(), files.end(),
-                          [](const fs::path& file) { return file.filename() == "model.obj"; });
-    int error = 0;
-    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    EXPECT_NE(zip, nullptr);
-    for (const fs::path& file : files) {
-        zip_source_t* source = zip_source_file(zip, file.c_str(), 0, -1);
-        EXPECT_GE(zip_file_add(zip, fs::relative(file, folder).c_str(), source, 0), 0);
+    testsupport::ZipEntries entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        const std::vector<std::uint8_t> bytes = readBytes(entry.path());
+        entries.emplace_back(fs::relative(entry.path(), folder).string(),
+                             std::string(bytes.begin(), bytes.end()));
     }
-    EXPECT_EQ(zip_close(zip), 0);
-    return readBytes(archive);
+    std::stable_partition(entries.begin(), entries.end(),
+                          [](const auto& entry) { return fs::path(entry.first).filename() == "model.obj"; });
+    const std::string archive = testsupport::zipArchive(entries);
+    return {archive.begin(), archive.end()};
 }
 
 std::vector<const MaterialTexture*> texturesOf(const engine::Object& root) {

@@ -13,8 +13,8 @@
 #include <random>
 #include <thread>
 
-#include "outside_listener.h"
 #include "support/loopback_server.h"
+#include "support/outside_listener.h"
 
 namespace net {
 void PrintTo(Result result, std::ostream* out) {
